@@ -1,0 +1,20 @@
+// Invented catalogues for trying the program out and for benchmarks: every name, group and
+// comment is made up from syllables and word lists, and record i is the same on every run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "catalogue/ProductionRecord.h"
+
+namespace discat::sample {
+
+// Fills record with invented production number index: every byte of the record is set, the texts
+// are Windows-1250 and within their fields' capacities, and shown is 1.
+void MakeRecord(std::uint64_t index, ProductionRecord& record);
+
+// Writes records 0 to count - 1 to path as a list file (286-byte record images, byte 285 = 1),
+// replacing the file. Throws std::runtime_error naming the path and the system's reason.
+void WriteSampleFile(const std::string& path, std::uint64_t count);
+
+}  // namespace discat::sample

@@ -1,0 +1,261 @@
+#include "catalogue/ListFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "catalogue/Messages.h"
+
+namespace discat {
+
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr int kInvalidFilename = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kFileAccessDenied = 5;
+constexpr std::size_t kBufferBytes = kRecordSize * 4096;
+
+[[noreturn]] void ThrowErrno() {
+  throw IoError(IoCodeFromErrno(errno));
+}
+
+[[noreturn]] void ThrowNotRegular() {
+  throw IoError(kFileAccessDenied, std::string(messages::kNotARegularFile));
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileStamp StampFromStat(const struct stat& status) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.size = status.st_size;
+  stamp.modified_ns = Nanoseconds(status.st_mtim);
+  stamp.changed_ns = Nanoseconds(status.st_ctim);
+  return stamp;
+}
+
+// A file without any write permission bit is write-protected for everyone, the super-user
+// included, just as a read-only file is on the systems the catalogue comes from.
+bool IsWriteProtected(const struct stat& status) {
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The file that path names after following symbolic links, which need not exist yet.
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat status {};
+    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    std::vector<char> target(static_cast<std::size_t>(status.st_size) + 256);
+    const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) ThrowErrno();
+    std::string next(target.data(), static_cast<std::size_t>(length));
+    current = next.starts_with('/') ? next : DirectoryOf(current) + "/" + next;
+  }
+  throw IoError(IoCodeFromErrno(ELOOP));
+}
+
+ssize_t SystemWrite(int fd, const void* buffer, size_t count) {
+  return ::write(fd, buffer, count);
+}
+int SystemFsync(int fd) {
+  return ::fsync(fd);
+}
+int SystemClose(int fd) {
+  return ::close(fd);
+}
+int SystemRename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+
+}  // namespace
+
+IoError::IoError(int code) : IoError(code, messages::IoErrorMessage(code)) {}
+
+IoError::IoError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
+// This platform's errno values mapped onto the conditions of the failure table: a missing file,
+// a path that cannot name a file, too many open files, refused access (read-only file, file
+// system or directory), and a full disk or file size limit; any other error keeps its errno
+// value and is shown as "I/O error %d".
+int IoCodeFromErrno(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+      return kInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return kFileAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    default:
+      return error_number;
+  }
+}
+
+FileStamp StampOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return FileStamp{};
+  return StampFromStat(status);
+}
+
+const FileCalls& FileCalls::System() {
+  static const FileCalls calls{SystemWrite, SystemFsync, SystemClose, SystemRename};
+  return calls;
+}
+
+RecordReader::RecordReader(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) ThrowErrno();
+  // Only regular files are opened: a FIFO or a device could block the start for ever.
+  if (!S_ISREG(status.st_mode)) ThrowNotRegular();
+  if (IsWriteProtected(status)) throw IoError(kFileAccessDenied);
+  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) ThrowErrno();
+  if (fstat(fd_, &status) != 0) ThrowErrno();
+  if (!S_ISREG(status.st_mode)) ThrowNotRegular();
+  record_count_ = status.st_size / static_cast<off_t>(kRecordSize);
+  stamp_ = StampFromStat(status);
+}
+
+RecordReader::~RecordReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RecordReader::Refill() {
+  if (buffer_.empty()) buffer_.resize(kBufferBytes);
+  const std::size_t left = buffer_end_ - buffer_begin_;
+  std::memmove(buffer_.data(), buffer_.data() + buffer_begin_, left);
+  buffer_begin_ = 0;
+  buffer_end_ = left;
+  while (buffer_end_ < kRecordSize) {
+    const ssize_t got = ::read(fd_, buffer_.data() + buffer_end_, buffer_.size() - buffer_end_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowErrno();
+    if (got == 0) throw IoError(kReadBeyondEndOfFile);
+    buffer_end_ += static_cast<std::size_t>(got);
+  }
+}
+
+void RecordReader::Read(RecordImage& image) {
+  if (buffer_end_ - buffer_begin_ < kRecordSize) Refill();
+  std::memcpy(image, buffer_.data() + buffer_begin_, kRecordSize);
+  buffer_begin_ += kRecordSize;
+  ++position_;
+}
+
+void RecordReader::Close() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) ThrowErrno();
+}
+
+RecordWriter::RecordWriter(const std::string& path, const FileCalls& calls)
+    : calls_(calls), target_(FollowLinks(path)) {
+  struct stat status {};
+  const bool exists = stat(target_.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) ThrowErrno();
+  if (exists) {
+    if (!S_ISREG(status.st_mode)) ThrowNotRegular();
+    if (IsWriteProtected(status) || access(target_.c_str(), W_OK) != 0) {
+      throw IoError(kFileAccessDenied);
+    }
+  }
+  temporary_ = DirectoryOf(target_) + "/.discat.lst.XXXXXX";
+  fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    const int error = errno;
+    temporary_.clear();
+    throw IoError(IoCodeFromErrno(error));
+  }
+  // The new file keeps the old one's permissions (and owner, where that is allowed).
+  const mode_t mode = exists ? (status.st_mode & 07777) : (0666 & ~[] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+  }());
+  if (fchmod(fd_, mode) != 0) {
+    const int error = errno;
+    Discard();
+    throw IoError(IoCodeFromErrno(error));
+  }
+  if (exists && (status.st_uid != geteuid() || status.st_gid != getegid())) {
+    [[maybe_unused]] const int ignored = fchown(fd_, status.st_uid, status.st_gid);
+  }
+  buffer_.reserve(kBufferBytes);
+}
+
+RecordWriter::~RecordWriter() {
+  Discard();
+}
+
+void RecordWriter::Discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+void RecordWriter::Write(const RecordImage& image) {
+  buffer_.insert(buffer_.end(), image, image + kRecordSize);
+  if (buffer_.size() >= kBufferBytes) Flush();
+}
+
+void RecordWriter::Flush() {
+  std::size_t written = 0;
+  while (written < buffer_.size()) {
+    const ssize_t n = calls_.write(fd_, buffer_.data() + written, buffer_.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowErrno();
+    if (n == 0) throw IoError(kDiskFull);
+    written += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void RecordWriter::Close() {
+  Flush();
+  if (calls_.fsync(fd_) != 0) ThrowErrno();
+  const int fd = fd_;
+  fd_ = -1;
+  if (calls_.close(fd) != 0) ThrowErrno();
+  if (calls_.rename(temporary_.c_str(), target_.c_str()) != 0) ThrowErrno();
+  temporary_.clear();
+  // The rename itself reaches the disk with the directory.
+  const int directory = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    fsync(directory);
+    ::close(directory);
+  }
+  stamp_ = StampOf(target_);
+}
+
+}  // namespace discat

@@ -1,0 +1,54 @@
+// production_list: the catalogue in its order, a list of pointers to records that it owns.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "catalogue/ProductionRecord.h"
+
+namespace discat {
+
+// An index outside the list: "List index out of bounds (%d)".
+class ListIndexError : public std::out_of_range {
+ public:
+  explicit ListIndexError(long long index);
+};
+
+class ProductionList {
+ public:
+  ProductionList();
+  ~ProductionList();
+  ProductionList(const ProductionList&) = delete;
+  ProductionList& operator=(const ProductionList&) = delete;
+
+  // A new record, every byte zero, owned by this list's storage until FreeRecord. Records are
+  // carved out of large blocks so that a million of them cost their 286 bytes each and no more.
+  ProductionRecord* NewRecord();
+  // Gives a record back; it must have come from NewRecord and no longer be an entry.
+  void FreeRecord(ProductionRecord* record);
+
+  int Count() const { return static_cast<int>(entries_.size()); }
+  // The entry at index, 0 <= index < Count(); otherwise ListIndexError.
+  ProductionRecord* At(long long index) const;
+  void Add(ProductionRecord* record);
+  // Inserts before the entry at index, 0 <= index <= Count(); otherwise ListIndexError.
+  void Insert(long long index, ProductionRecord* record);
+  // Removes the entry at index without freeing its record; otherwise ListIndexError.
+  void Remove(long long index);
+
+  // The entries themselves, for reordering by a sort; the records stay where they are.
+  std::vector<ProductionRecord*>& Entries() { return entries_; }
+  const std::vector<ProductionRecord*>& Entries() const { return entries_; }
+
+ private:
+  void CheckIndex(long long index, long long limit) const;
+
+  static constexpr std::size_t kBlockRecords = 4096;
+  std::vector<ProductionRecord*> entries_;
+  std::vector<std::unique_ptr<ProductionRecord[]>> blocks_;
+  std::size_t used_in_last_block_ = kBlockRecords;
+  std::vector<ProductionRecord*> free_records_;
+};
+
+}  // namespace discat

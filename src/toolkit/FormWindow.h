@@ -1,0 +1,115 @@
+// The main window as the window logic sees it: caption, size, the bars above the grid, the status
+// bar, the pop-up menu with its shortcuts, key preview, and the resize, close and destroy
+// notifications. Every notification runs inside the handler guard.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/HandlerGuard.h"
+
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+
+namespace discat::toolkit {
+
+class StringGrid;
+
+// The status bar with its one panel. Setting the text repaints the bar at once, so a text
+// written in the middle of a long loop is visible before the loop ends.
+class StatusBar {
+ public:
+  explicit StatusBar(QMainWindow* window);
+  void SetText(std::string_view text);
+  std::string Text() const;
+
+ private:
+  QWidget* bar_;
+  QLabel* panel_;
+};
+
+// The pop-up menu. Each item's shortcut runs its command whenever the window is active, whichever
+// control has the focus (line edits included) and whether the item is shown or hidden.
+class PopupMenu {
+ public:
+  PopupMenu(HandlerGuard& guard, QWidget* window);
+  // An item of the menu, or of the last sub-menu opened with BeginSubmenu.
+  void AddItem(std::string_view caption, std::string_view shortcut, std::function<void()> command,
+               bool visible = true);
+  void BeginSubmenu(std::string_view caption);
+  void EndSubmenu();
+  void AddSeparator();
+
+  QMenu* Menu() const { return menu_; }
+  bool HasShortcut(int key_combination) const;
+  // Runs the command whose shortcut is the key combination; false when there is none.
+  bool RunShortcut(int key_combination);
+  void Popup(const QPoint& position);
+
+ private:
+  struct Command {
+    int key_combination;
+    std::function<void()> run;
+  };
+
+  HandlerGuard& guard_;
+  QMenu* menu_;
+  QMenu* current_;
+  std::vector<Command> commands_;
+};
+
+class FormWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit FormWindow(HandlerGuard& guard);
+  ~FormWindow() override;
+
+  HandlerGuard& Guard() const { return guard_; }
+  PopupMenu& Popup() { return popup_; }
+  StatusBar& Status() { return status_; }
+
+  void SetCaption(std::string_view caption);
+  // Stacks a control at the top of the client area, under those added before it.
+  void AddTopBar(QWidget* bar);
+  // The control that fills the rest of the client area.
+  void SetClientControl(QWidget* control);
+  // Shows the window, brings it to the front and lets it paint, without handling user input.
+  void ShowAndBringToFront();
+  int ClientWidth() const { return width(); }
+
+  void OnResize(std::function<void()> handler) { on_resize_ = std::move(handler); }
+  // The handler may set its argument to false to keep the window open.
+  void OnClose(std::function<void(bool&)> handler) { on_close_ = std::move(handler); }
+  // Key preview: sees every character typed in the window before the focused control does.
+  void OnKeyPreview(std::function<void(int character)> handler) {
+    on_key_preview_ = std::move(handler);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool BelongsToThisWindow(QObject* object) const;
+  bool HandleKeyPress(QObject* receiver, QKeyEvent* key);
+
+  HandlerGuard& guard_;
+  const QEvent* last_key_ = nullptr;
+  QWidget* last_key_receiver_ = nullptr;
+  QWidget* client_;
+  QVBoxLayout* layout_;
+  StatusBar status_;
+  PopupMenu popup_;
+  std::function<void()> on_resize_;
+  std::function<void(bool&)> on_close_;
+  std::function<void(int)> on_key_preview_;
+};
+
+}  // namespace discat::toolkit

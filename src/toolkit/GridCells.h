@@ -1,0 +1,63 @@
+// The texts of a string grid of six columns, kept compactly enough for a million rows.
+//
+// Each row holds one offset into a byte arena where its cells are stored one after another, each
+// as a length and its bytes. Column 0, the row numbers, is kept as a number beside the offset,
+// so renumbering a million rows writes no text at all. Copying a row copies the offset: rows may
+// share their cells until one of them is written, which stores that row's cells anew at the end
+// of the arena (or in place, when the row wrote the arena's last cells itself).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace discat::toolkit {
+
+class GridCells {
+ public:
+  static constexpr int kColumns = 6;
+
+  GridCells();
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  // Growing adds empty rows at the end; shrinking drops the last rows and their texts.
+  void SetRowCount(int count);
+
+  void SetCell(int column, int row, std::string_view text);
+  // Writes the decimal text of value, as SetCell would.
+  void SetNumberCell(int column, int row, long long value);
+  std::string Cell(int column, int row) const;
+  // Every cell of source replaces the cell of destination.
+  void CopyRow(int destination, int source);
+
+  // Bytes the arena holds, live or not (for tests and benchmarks).
+  std::size_t ArenaBytes() const { return arena_.size(); }
+
+ private:
+  static constexpr std::uint64_t kNoCells = ~std::uint64_t{0};
+  // Column 0 holds its text in the arena rather than as a number.
+  static constexpr std::int32_t kNumberInArena = -1;
+
+  struct Row {
+    std::uint64_t cells = kNoCells;
+    std::int32_t number = kNumberInArena;
+  };
+
+  using RowTexts = std::array<std::string_view, kColumns>;
+
+  RowTexts ReadCells(const Row& row) const;
+  // Stores the row's cells with one of them replaced by text.
+  void StoreCells(int row, int column, std::string_view text);
+  void Compact();
+
+  std::vector<Row> rows_;
+  std::string arena_;
+  std::string scratch_;
+  // The row whose cells are the last ones in the arena and not shared with another row.
+  int tail_row_ = -1;
+  std::size_t arena_after_compaction_ = 0;
+};
+
+}  // namespace discat::toolkit

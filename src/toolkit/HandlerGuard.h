@@ -1,0 +1,31 @@
+// Every handler of the window runs inside the guard: a failure that it does not catch itself is
+// shown as the error report, and the event loop goes on. No exception ever crosses Qt's loop.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "toolkit/MessageBoxes.h"
+
+namespace discat::toolkit {
+
+class HandlerGuard {
+ public:
+  explicit HandlerGuard(MessageBoxes& boxes) : boxes_(boxes) {}
+
+  // Runs handler; returns false when it failed (the error report was shown then).
+  bool Run(const std::function<void()>& handler) noexcept;
+  // Work done after each outermost handler, failed or not (bringing the views up to date).
+  void AfterEachHandler(std::function<void()> work) { after_each_.push_back(std::move(work)); }
+
+  MessageBoxes& Boxes() const { return boxes_; }
+
+ private:
+  void Report(const char* message) noexcept;
+
+  MessageBoxes& boxes_;
+  std::vector<std::function<void()>> after_each_;
+  int depth_ = 0;
+};
+
+}  // namespace discat::toolkit

@@ -1,0 +1,50 @@
+#include "toolkit/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "catalogue/Messages.h"
+#include "toolkit/Text.h"
+
+namespace discat::toolkit {
+
+namespace {
+
+// The window the box belongs to: the one given, or else the active one.
+QWidget* Owner(QWidget* parent) {
+  return parent != nullptr ? parent : QApplication::activeWindow();
+}
+
+void ShowSingleButtonBox(QWidget* parent, QMessageBox::Icon icon, std::string_view text) {
+  QMessageBox box(icon, ToQString(messages::kApplicationTitle), ToQString(text), QMessageBox::Ok,
+                  Owner(parent));
+  box.setAccessibleName(ToQString(messages::kApplicationTitle));
+  box.setAccessibleDescription(ToQString(text));
+  box.exec();
+}
+
+}  // namespace
+
+void QtMessageBoxes::Information(std::string_view text) {
+  ShowSingleButtonBox(parent_, QMessageBox::Information, text);
+}
+
+void QtMessageBoxes::ErrorReport(std::string_view text) {
+  ShowSingleButtonBox(parent_, QMessageBox::Critical, text);
+}
+
+Answer QtMessageBoxes::Confirm(std::string_view text, Answer default_answer) {
+  QMessageBox box(QMessageBox::Question, ToQString(messages::kConfirmTitle), ToQString(text),
+                  QMessageBox::NoButton, Owner(parent_));
+  QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+  box.setDefaultButton(default_answer == Answer::kYes ? yes : no);
+  box.setEscapeButton(no);
+  box.setAccessibleName(ToQString(messages::kConfirmTitle));
+  box.setAccessibleDescription(ToQString(text));
+  box.exec();
+  return box.clickedButton() == yes ? Answer::kYes : Answer::kNo;
+}
+
+}  // namespace discat::toolkit

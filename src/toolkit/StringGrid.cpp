@@ -1,0 +1,223 @@
+#include "toolkit/StringGrid.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableView>
+#include <algorithm>
+
+#include "catalogue/Messages.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/Text.h"
+
+namespace discat::toolkit {
+
+namespace {
+
+// The fixed cells of the grid: the header row and the row-number column.
+const QColor kFixedCellColour(212, 208, 200);
+constexpr int kRowHeight = 16;
+
+}  // namespace
+
+GridIndexError::GridIndexError() : std::out_of_range(std::string(messages::kGridIndexOutOfRange)) {}
+
+GridModel::GridModel(GridCells& cells, QObject* parent)
+    : QAbstractTableModel(parent), cells_(cells) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : announced_data_rows_;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : GridCells::kColumns;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  const int row = index.row() + 1;
+  if (!index.isValid() || row >= cells_.RowCount()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+      return ToQString(cells_.Cell(index.column(), row));
+    case Qt::ToolTipRole:
+      return ToQString(messages::kGridHint);
+    case Qt::BackgroundRole:
+      return index.column() == 0 ? QVariant(kFixedCellColour) : QVariant();
+    case Qt::ForegroundRole:
+      return QColor(Qt::black);
+    default:
+      return {};
+  }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= GridCells::kColumns) return {};
+  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+    return ToQString(cells_.Cell(section, 0));
+  }
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void GridModel::Announce(int first_changed_row, int last_changed_row, bool header_changed) {
+  const int data_rows = cells_.RowCount() - 1;
+  if (data_rows > announced_data_rows_) {
+    beginInsertRows(QModelIndex(), announced_data_rows_, data_rows - 1);
+    announced_data_rows_ = data_rows;
+    endInsertRows();
+  } else if (data_rows < announced_data_rows_) {
+    beginRemoveRows(QModelIndex(), data_rows, announced_data_rows_ - 1);
+    announced_data_rows_ = data_rows;
+    endRemoveRows();
+  }
+  const int last = std::min(last_changed_row, data_rows);
+  if (first_changed_row >= 1 && first_changed_row <= last) {
+    emit dataChanged(index(first_changed_row - 1, 0), index(last - 1, GridCells::kColumns - 1));
+  }
+  if (header_changed) emit headerDataChanged(Qt::Horizontal, 0, GridCells::kColumns - 1);
+}
+
+StringGrid::StringGrid(QWidget* parent) : view_(new QTableView(parent)) {
+  model_ = new GridModel(cells_, view_);
+  view_->setModel(model_);
+  view_->setFont(ProgramFont());
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  view_->setWordWrap(false);
+  view_->setTextElideMode(Qt::ElideNone);
+  view_->setShowGrid(true);
+  view_->setCornerButtonEnabled(false);
+  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setMinimumSectionSize(1);
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  QHeaderView* header = view_->horizontalHeader();
+  header->setMinimumSectionSize(0);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setStretchLastSection(false);
+  header->setHighlightSections(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setFixedHeight(kRowHeight + 1);
+  header->setStyleSheet(
+      QStringLiteral("QHeaderView::section { background-color: #d4d0c8; "
+                     "padding-left: 2px; border: 0px; "
+                     "border-right: 1px solid gray; "
+                     "border-bottom: 1px solid gray; }"));
+  view_->setToolTip(ToQString(messages::kGridHint));
+  view_->setAccessibleName(QStringLiteral("Catalogue"));
+  view_->setAccessibleDescription(ToQString(messages::kGridHint));
+  QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, view_,
+                   [this](const QModelIndex& current) {
+                     if (current.isValid()) OnViewCurrentRowChanged(current.row());
+                   });
+  Sync();
+}
+
+StringGrid::~StringGrid() = default;
+
+void StringGrid::OnViewCurrentRowChanged(int model_row) {
+  if (!syncing_) selected_row_ = model_row + 1;
+}
+
+void StringGrid::MarkChanged(int row) {
+  if (row == 0) {
+    header_changed_ = true;
+  } else {
+    first_changed_row_ = first_changed_row_ < 0 ? row : std::min(first_changed_row_, row);
+    last_changed_row_ = std::max(last_changed_row_, row);
+  }
+  if (!sync_posted_) {
+    sync_posted_ = true;
+    // A backstop for changes made outside a handler: the view is brought up to date before the
+    // event loop next paints it.
+    QMetaObject::invokeMethod(
+        view_, [this] { Sync(); }, Qt::QueuedConnection);
+  }
+}
+
+void StringGrid::SetRowCount(int count) {
+  const int old_count = RowCount();
+  count = std::max(count, 2);
+  cells_.SetRowCount(count);
+  if (selected_row_ >= count) {
+    selected_row_ = count - 1;
+    selection_moved_ = true;
+  }
+  fewest_rows_since_sync_ = std::min(fewest_rows_since_sync_, count);
+  if (count > old_count) {
+    MarkChanged(old_count);
+    MarkChanged(count - 1);
+  } else if (count < old_count) {
+    MarkChanged(count - 1);
+  }
+}
+
+void StringGrid::SetCell(int column, int row, std::string_view text) {
+  if (row < 0 || row >= RowCount()) throw GridIndexError();
+  cells_.SetCell(column, row, text);
+  MarkChanged(row);
+}
+
+void StringGrid::SetNumberCell(int column, int row, long long value) {
+  if (row < 0 || row >= RowCount()) throw GridIndexError();
+  cells_.SetNumberCell(column, row, value);
+  MarkChanged(row);
+}
+
+void StringGrid::CopyRow(int destination, int source) {
+  if (destination < 0 || destination >= RowCount() || source < 0 || source >= RowCount()) {
+    throw GridIndexError();
+  }
+  cells_.CopyRow(destination, source);
+  MarkChanged(destination);
+}
+
+void StringGrid::SetCurrentRow(int row) {
+  if (row < 1 || row >= RowCount()) throw GridIndexError();
+  selected_row_ = row;
+  selection_moved_ = true;
+  Sync();
+}
+
+void StringGrid::SetColumnWidth(int column, int pixels) {
+  view_->setColumnWidth(column, std::max(pixels, 0));
+}
+
+int StringGrid::ColumnWidth(int column) const {
+  return view_->columnWidth(column);
+}
+
+void StringGrid::SetFocus() {
+  view_->setFocus(Qt::OtherFocusReason);
+}
+
+void StringGrid::Sync() {
+  sync_posted_ = false;
+  syncing_ = true;
+  model_->Announce(first_changed_row_, last_changed_row_, header_changed_);
+  // Lowering the row count to its minimum takes the view back to its first rows.
+  if (fewest_rows_since_sync_ <= 2 && first_changed_row_ >= 0) view_->scrollToTop();
+  const QModelIndex current = model_->index(selected_row_ - 1, 0);
+  if (selection_moved_ || view_->currentIndex().row() != current.row()) {
+    view_->selectionModel()->setCurrentIndex(
+        current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  if (selection_moved_) view_->scrollTo(current);
+  first_changed_row_ = -1;
+  last_changed_row_ = -1;
+  header_changed_ = false;
+  selection_moved_ = false;
+  fewest_rows_since_sync_ = RowCount();
+  syncing_ = false;
+}
+
+}  // namespace discat::toolkit

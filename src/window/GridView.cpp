@@ -1,0 +1,36 @@
+// FillGrid: the only operation that rebuilds the grid as a whole.
+#include <string>
+
+#include "window/Unit1.h"
+
+namespace discat {
+
+void Tmainform::FillGrid() {
+  StatusBar1->SetText(messages::kGridFilling);
+  discat->SetRowCount(2);
+  int r = 1;
+  const int count = production_list->Count();
+  for (int i = 0; i < count; ++i) {
+    const ProductionRecord& record = *production_list->At(i);
+    if (record.shown != 1) continue;
+    discat->SetNumberCell(0, r, r);
+    discat->SetCell(1, r, record.demo_name.View());
+    discat->SetCell(2, r, record.group.View());
+    discat->SetCell(3, r, record.disk_id.View());
+    discat->SetCell(4, r, record.size.View());
+    discat->SetCell(5, r, record.comment.View());
+    discat->SetRowCount(discat->RowCount() + 1);
+    ++r;
+  }
+  const int n = r - 1;
+  if (n == 0) {
+    for (int column = 0; column < toolkit::GridCells::kColumns; ++column) {
+      discat->SetCell(column, 1, "");
+    }
+  } else {
+    discat->SetRowCount(discat->RowCount() - 1);
+  }
+  StatusBar1->SetText(std::string(messages::kTotalLines) + std::to_string(n));
+}
+
+}  // namespace discat

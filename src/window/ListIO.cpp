@@ -1,0 +1,103 @@
+// The list file: loading at start-up and saving at closing, with their progress texts.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "window/Unit1.h"
+
+namespace discat {
+
+namespace {
+
+// What one line costs in memory: its record, its list entry and its grid row with typical texts.
+constexpr unsigned long long kBytesPerLine = kRecordSize + 8 + 120;
+
+unsigned long long MemoryForLines() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  unsigned long long limit =
+      pages > 0 && page_size > 0
+          ? static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size)
+          : ~0ULL;
+  rlimit address_space{};
+  if (getrlimit(RLIMIT_AS, &address_space) == 0 && address_space.rlim_cur != RLIM_INFINITY) {
+    limit = std::min<unsigned long long>(limit, address_space.rlim_cur);
+  }
+  return limit;
+}
+
+// A file too large for this computer's memory is refused before a line is read, rather than
+// failing half-way with the machine swapping.
+void CheckFitsInMemory(long long record_count) {
+  const auto needed = static_cast<unsigned long long>(record_count) * kBytesPerLine;
+  if (needed > MemoryForLines()) {
+    throw IoError(ENOMEM, messages::ListFileTooLarge(record_count));
+  }
+}
+
+std::string WithNumber(std::string_view text, long long number) {
+  return std::string(text) + std::to_string(number);
+}
+
+}  // namespace
+
+void Tmainform::LoadList() {
+  list_stamp_ = StampOf(list_file_);
+  RecordReader file(list_file_);
+  list_stamp_ = file.Stamp();
+  CheckFitsInMemory(file.RecordCount());
+  try {
+    long long n = 1;
+    RecordImage buffer;
+    while (file.Position() < file.RecordCount()) {
+      file.Read(buffer);
+      AddLoadedRecord(buffer);
+      if (n % 100 == 0) StatusBar1->SetText(WithNumber(messages::kListLoading, n));
+      ++n;
+    }
+    file.Close();
+  } catch (...) {
+    list_loaded_in_part_ = true;
+    throw;
+  }
+}
+
+void Tmainform::AddLoadedRecord(const RecordImage& image) {
+  ProductionRecord loaded;
+  std::memcpy(&loaded, image, kRecordSize);
+  ProductionRecord* record = production_list->NewRecord();
+  CopyField(record->demo_name, loaded.demo_name.View());
+  CopyField(record->group, loaded.group.View());
+  CopyField(record->disk_id, loaded.disk_id.View());
+  CopyField(record->size, loaded.size.View());
+  CopyField(record->comment, loaded.comment.View());
+  record->shown = 1;
+  production_list->Add(record);
+}
+
+void Tmainform::SaveList() {
+  RecordWriter file(list_file_, *file_calls_);
+  const int count = production_list->Count();
+  ProductionRecord buffer;
+  for (int i = 0; i < count; ++i) {
+    const ProductionRecord& record = *production_list->At(i);
+    // Zeros after each text keep other lines' leftovers out of the file.
+    std::memset(&buffer, 0, sizeof buffer);
+    CopyField(buffer.demo_name, record.demo_name.View());
+    CopyField(buffer.group, record.group.View());
+    CopyField(buffer.disk_id, record.disk_id.View());
+    CopyField(buffer.size, record.size.View());
+    CopyField(buffer.comment, record.comment.View());
+    buffer.shown = 1;
+    if (i % 100 == 0) StatusBar1->SetText(WithNumber(messages::kListWriting, i));
+    file.Write(reinterpret_cast<const RecordImage&>(buffer));
+  }
+  file.Close();
+  list_stamp_ = file.Stamp();
+  list_loaded_in_part_ = false;
+}
+
+}  // namespace discat

@@ -1,0 +1,130 @@
+#include "window/Unit1.h"
+
+#include <QTableView>
+
+namespace discat {
+
+namespace {
+
+// Where the window opens and how big: 648 x 592 outside, with a client area of 640 pixels wide.
+constexpr int kLeft = 321;
+constexpr int kTop = 232;
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 565;
+
+}  // namespace
+
+Tmainform::Tmainform(toolkit::MessageBoxes& boxes, std::string list_file)
+    : guard_(boxes),
+      form_(std::make_unique<toolkit::FormWindow>(guard_)),
+      list_file_(std::move(list_file)) {
+  form_->SetCaption(messages::kWindowCaption);
+  form_->move(kLeft, kTop);
+  form_->resize(kClientWidth, kClientHeight);
+  BuildFindBar();
+  BuildFilterBar();
+  BuildEditBar();
+  discat = std::make_unique<toolkit::StringGrid>(form_.get());
+  form_->SetClientControl(discat->View());
+  StatusBar1 = &form_->Status();
+  StatusBar1->SetText(messages::kHello);
+  BuildPopupMenu();
+  form_->OnResize([this] { FormResize(); });
+  form_->OnClose([this](bool& can_close) { FormClose(can_close); });
+  form_->OnKeyPreview([this](int key) { FormKeyPress(key); });
+  guard_.AfterEachHandler([this] { discat->Sync(); });
+  guard_.Run([this] { FormCreate(); });
+}
+
+Tmainform::~Tmainform() {
+  FormDestroy();
+  // The window owns the Qt widgets behind the controls; it goes before them.
+  form_.reset();
+}
+
+void Tmainform::BuildPopupMenu() {
+  toolkit::PopupMenu& menu = form_->Popup();
+  menu.BeginSubmenu("Sort by");
+  menu.AddItem("Demo name", "Ctrl+Q", [this] { Name1Click(); });
+  menu.AddItem("Group", "Ctrl+W", [this] { Group1Click(); });
+  menu.AddItem("Disk ID", "Ctrl+A", [this] { DiskID1Click(); });
+  menu.EndSubmenu();
+  menu.AddSeparator();
+  menu.AddItem("Find ...", "Ctrl+F", [this] { Find1Click(); });
+  menu.AddItem(
+      "Searchagain", "F3", [this] { Searchagain1Click(); }, /*visible=*/false);
+  menu.AddSeparator();
+  menu.AddItem("Set filters", "Ctrl+S", [this] { Setfilters1Click(); });
+  menu.AddSeparator();
+  menu.AddItem("Edit line", "Ctrl+E", [this] { Loadlist1Click(); });
+  menu.AddItem("Insert line", "Ctrl+I", [this] { Insertline1Click(); });
+  menu.AddItem("Delete line", "Ctrl+D", [this] { Deleteline1Click(); });
+}
+
+void Tmainform::FormCreate() {
+  find_active = 0;
+  list_changed = 0;
+  filters_off = 1;
+  ToolButton4->SetEnabled(false);
+  CoolBar1->Hide();
+  CoolBar2->Hide();
+  CoolBar3->Hide();
+  production_list = std::make_unique<ProductionList>();
+  discat->SetCell(0, 0, "No.");
+  discat->SetCell(1, 0, "Demo name");
+  discat->SetCell(2, 0, "Group");
+  discat->SetCell(3, 0, "Disk");
+  discat->SetCell(4, 0, "Size");
+  discat->SetCell(5, 0, "Comment");
+  SizeColumns();
+  form_->ShowAndBringToFront();
+  LoadList();
+  FillGrid();
+}
+
+void Tmainform::FormResize() {
+  SizeColumns();
+}
+
+// The widths follow the whole window's client width, not the grid's, so showing a bar changes
+// none of them; "Comment" runs past the grid's right edge on purpose.
+void Tmainform::SizeColumns() {
+  const int w = form_->ClientWidth();
+  discat->SetColumnWidth(0, 40);
+  discat->SetColumnWidth(1, w / 4);
+  discat->SetColumnWidth(2, w / 4 + 50);
+  discat->SetColumnWidth(3, 39);
+  discat->SetColumnWidth(4, 39);
+  discat->SetColumnWidth(5, w - w / 2 - 100);
+}
+
+void Tmainform::FormClose(bool& can_close) {
+  if (list_changed != 1) return;
+  if (guard_.Boxes().Confirm(messages::kSaveQuestion, toolkit::Answer::kYes) !=
+      toolkit::Answer::kYes) {
+    return;
+  }
+  if (!MayOverwriteListFile()) {
+    can_close = false;
+    return;
+  }
+  SaveList();
+}
+
+bool Tmainform::MayOverwriteListFile() {
+  const auto ask = [this](std::string_view question) {
+    return guard_.Boxes().Confirm(question, toolkit::Answer::kNo) == toolkit::Answer::kYes;
+  };
+  if (StampOf(list_file_) != list_stamp_ && !ask(messages::kChangedOnDiskQuestion)) return false;
+  if (list_loaded_in_part_ && !ask(messages::kPartlyLoadedQuestion)) return false;
+  return true;
+}
+
+void Tmainform::FormDestroy() {
+  if (!production_list) return;
+  const int count = production_list->Count();
+  for (int i = 0; i < count; ++i) production_list->FreeRecord(production_list->At(i));
+  production_list.reset();
+}
+
+}  // namespace discat

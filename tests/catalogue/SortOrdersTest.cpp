@@ -1,0 +1,411 @@
+#include "catalogue/SortOrders.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace discat {
+namespace {
+
+// The sort written down step by step, with a real recursive call into the left part and a loop
+// over the right one. SortList must make the same comparisons and swaps in the same order.
+void ReferenceSortRange(std::vector<ProductionRecord*>& a, int l, int r, Comparison compare) {
+  while (true) {
+    int i = l;
+    int j = r;
+    const ProductionRecord* p = a[(l + r) / 2];
+    do {
+      while (compare(*a[i], *p) < 0) i = i + 1;
+      while (compare(*a[j], *p) > 0) j = j - 1;
+      if (i <= j) {
+        std::swap(a[i], a[j]);
+        i = i + 1;
+        j = j - 1;
+      }
+    } while (i <= j);
+    if (l < j) ReferenceSortRange(a, l, j, compare);
+    l = i;
+    if (!(i < r)) return;
+  }
+}
+
+void ReferenceSort(std::vector<ProductionRecord*>& entries, Comparison compare) {
+  if (entries.empty()) return;
+  ReferenceSortRange(entries, 0, static_cast<int>(entries.size()) - 1, compare);
+}
+
+// Every call of a comparison made through Logged<...>, as (first, second).
+std::vector<std::pair<const ProductionRecord*, const ProductionRecord*>> comparison_log;
+
+template <Comparison kCompare>
+int Logged(const ProductionRecord& first, const ProductionRecord& second) {
+  comparison_log.emplace_back(&first, &second);
+  return kCompare(first, second);
+}
+
+// The three sort keys of a record; the ones a test leaves out are empty.
+struct Keys {
+  std::string_view demo_name = "";
+  std::string_view group = "";
+  std::string_view disk_id = "";
+};
+
+ProductionRecord MakeRecord(const Keys& keys) {
+  ProductionRecord record{};
+  CopyLineTexts(record, {keys.demo_name, keys.group, keys.disk_id, "", ""});
+  record.shown = 1;
+  return record;
+}
+
+// A catalogue whose records remember the order in which they were added, numbered from 1.
+class Catalogue {
+ public:
+  ProductionRecord* Add(const Keys& keys) {
+    ProductionRecord* record = list_.NewRecord();
+    *record = MakeRecord(keys);
+    list_.Add(record);
+    added_.push_back(record);
+    return record;
+  }
+  // The same key in all three fields, so that every order sees it.
+  ProductionRecord* AddKey(std::string_view key) { return Add({key, key, key}); }
+
+  ProductionList& List() { return list_; }
+  std::vector<ProductionRecord*>& Entries() { return list_.Entries(); }
+
+  // The numbers of the records in list order.
+  std::vector<int> Numbers() const {
+    std::vector<int> numbers;
+    for (const ProductionRecord* entry : list_.Entries()) {
+      numbers.push_back(static_cast<int>(std::find(added_.begin(), added_.end(), entry) -
+                                         added_.begin()) +
+                        1);
+    }
+    return numbers;
+  }
+
+ private:
+  ProductionList list_;
+  std::vector<ProductionRecord*> added_;
+};
+
+struct NamedComparison {
+  const char* name;
+  Comparison compare;
+  Comparison logged;
+};
+
+const NamedComparison kComparisons[] = {
+    {"CompareByName", CompareByName, Logged<CompareByName>},
+    {"CompareByGroup", CompareByGroup, Logged<CompareByGroup>},
+    {"CompareByDiskId", CompareByDiskId, Logged<CompareByDiskId>},
+};
+
+// ---- The comparisons ----------------------------------------------------------------------
+
+struct ComparisonCase {
+  const char* what;
+  Comparison compare;
+  Keys first;
+  Keys second;
+  int expected;
+};
+
+void PrintTo(const ComparisonCase& c, std::ostream* out) { *out << c.what; }
+
+class ComparisonTest : public testing::TestWithParam<ComparisonCase> {};
+
+// The result is exactly -1, 0 or +1, and swapping the records negates it.
+TEST_P(ComparisonTest, GivesExactlyTheExpectedResultBothWays) {
+  const ComparisonCase& c = GetParam();
+  const ProductionRecord first = MakeRecord(c.first);
+  const ProductionRecord second = MakeRecord(c.second);
+  EXPECT_EQ(c.compare(first, second), c.expected);
+  EXPECT_EQ(c.compare(second, first), -c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SortOrdersTest, ComparisonTest,
+    testing::Values(
+        ComparisonCase{"name: same", CompareByName, {"alpha"}, {"alpha"}, 0},
+        ComparisonCase{"name: case ignored", CompareByName, {"alpha"}, {"ALPHA"}, 0},
+        ComparisonCase{"name: Zeta after alpha", CompareByName, {"Zeta"}, {"alpha"}, 1},
+        ComparisonCase{"name: digit before letter", CompareByName, {"9 fingers"}, {"a"}, -1},
+        ComparisonCase{"name: blank before digit", CompareByName, {" z"}, {"0"}, -1},
+        ComparisonCase{"name: prefix first", CompareByName, {"Dem"}, {"demo"}, -1},
+        ComparisonCase{"name: empty first", CompareByName, {""}, {"\x01"}, -1},
+        ComparisonCase{"name: both empty", CompareByName, {""}, {""}, 0},
+        ComparisonCase{"name: first difference decides", CompareByName, {"abz"}, {"aca"}, -1},
+        ComparisonCase{"name: accented after ASCII", CompareByName, {"\xC1"}, {"z"}, 1},
+        ComparisonCase{"name: byte 128 after 127", CompareByName, {"\x80"}, {"\x7F"}, 1},
+        ComparisonCase{"name: accented case ignored", CompareByName, {"\xB9"}, {"\xA5"}, 0},
+        ComparisonCase{"name: bytes unsigned", CompareByName, {"\xFF"}, {"\x01"}, 1},
+        // Upper-cased 'a' (0x41) sorts before '_' (0x5F), though 'a' itself is 0x61.
+        ComparisonCase{"name: compared upper-cased", CompareByName, {"a"}, {"_"}, -1},
+        ComparisonCase{"name: group not looked at", CompareByName, {"x", "b"}, {"x", "a"}, 0},
+        ComparisonCase{"group: decides first", CompareByGroup, {"a", "beta"}, {"z", "alpha"}, 1},
+        ComparisonCase{"group: case ignored, name decides", CompareByGroup, {"y", "Alpha"},
+                       {"X", "alpha"}, 1},
+        ComparisonCase{"group: both equal", CompareByGroup, {"ABC", "g"}, {"abc", "G"}, 0},
+        ComparisonCase{"group: empty first", CompareByGroup, {"z", ""}, {"a", "a"}, -1},
+        ComparisonCase{"group: disk not looked at", CompareByGroup, {"x", "g", "1"},
+                       {"x", "g", "2"}, 0},
+        ComparisonCase{"disk: 10 before 9", CompareByDiskId, {"", "", "10"}, {"", "", "9"}, -1},
+        ComparisonCase{"disk: 9 before 90", CompareByDiskId, {"", "", "9"}, {"", "", "90"}, -1},
+        ComparisonCase{"disk: A1 before B2", CompareByDiskId, {"", "", "A1"}, {"", "", "B2"}, -1},
+        ComparisonCase{"disk: B2 before a1", CompareByDiskId, {"", "", "B2"}, {"", "", "a1"}, -1},
+        ComparisonCase{"disk: case matters", CompareByDiskId, {"", "", "a1"}, {"", "", "A1"}, 1},
+        ComparisonCase{"disk: empty first", CompareByDiskId, {"", "", ""}, {"", "", "0"}, -1},
+        ComparisonCase{"disk: same", CompareByDiskId, {"a", "", "D7"}, {"b", "", "D7"}, 0},
+        ComparisonCase{"disk: accented not folded", CompareByDiskId, {"", "", "\xB9"},
+                       {"", "", "\xA5"}, 1}));
+
+// ---- Orders of records with equal keys ----------------------------------------------------
+
+struct EqualKeysCase {
+  std::vector<std::string_view> keys;
+  std::vector<int> expected;
+};
+
+class EqualKeysTest : public testing::TestWithParam<EqualKeysCase> {};
+
+TEST_P(EqualKeysTest, ComeOutInTheOrderOfTheSortSteps) {
+  for (const NamedComparison& comparison : kComparisons) {
+    Catalogue catalogue;
+    for (std::string_view key : GetParam().keys) catalogue.AddKey(key);
+    SortList(catalogue.List(), comparison.compare);
+    EXPECT_EQ(catalogue.Numbers(), GetParam().expected) << comparison.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SortOrdersTest, EqualKeysTest,
+                         testing::Values(EqualKeysCase{{"k", "k"}, {2, 1}},
+                                         EqualKeysCase{{"k", "k", "k"}, {3, 2, 1}},
+                                         EqualKeysCase{{"k", "k", "k", "k"}, {3, 4, 1, 2}},
+                                         EqualKeysCase{{"k", "k", "k", "k", "k"}, {4, 5, 3, 1, 2}},
+                                         EqualKeysCase{{"b", "a", "b", "a", "c", "a"},
+                                                       {4, 2, 6, 1, 3, 5}}));
+
+TEST(SortOrdersTest, SortingTwoEqualRecordsTwiceRestoresTheirOrder) {
+  Catalogue catalogue;
+  catalogue.Add({"alpha"});
+  catalogue.Add({"ALPHA"});
+  SortList(catalogue.List(), CompareByName);
+  EXPECT_EQ(catalogue.Numbers(), (std::vector<int>{2, 1}));
+  SortList(catalogue.List(), CompareByName);
+  EXPECT_EQ(catalogue.Numbers(), (std::vector<int>{1, 2}));
+}
+
+TEST(SortOrdersTest, EmptyListMakesNoComparison) {
+  Catalogue catalogue;
+  comparison_log.clear();
+  SortList(catalogue.List(), Logged<CompareByName>);
+  EXPECT_TRUE(comparison_log.empty());
+  EXPECT_EQ(catalogue.List().Count(), 0);
+}
+
+TEST(SortOrdersTest, SingleRecordIsComparedWithItselfAndStays) {
+  Catalogue catalogue;
+  const ProductionRecord* only = catalogue.Add({"only"});
+  comparison_log.clear();
+  SortList(catalogue.List(), Logged<CompareByName>);
+  ASSERT_EQ(catalogue.List().Count(), 1);
+  EXPECT_EQ(catalogue.List().At(0), only);
+  ASSERT_FALSE(comparison_log.empty());
+  for (const auto& [first, second] : comparison_log) {
+    EXPECT_EQ(first, only);
+    EXPECT_EQ(second, only);
+  }
+}
+
+TEST(SortOrdersTest, GroupOrderDecidesByNameWithinEqualGroups) {
+  Catalogue catalogue;
+  catalogue.Add({"x", "beta"});
+  catalogue.Add({"y", "Alpha"});
+  catalogue.Add({"X", "alpha"});
+  SortList(catalogue.List(), CompareByGroup);
+  EXPECT_EQ(catalogue.Numbers(), (std::vector<int>{3, 2, 1}));
+}
+
+TEST(SortOrdersTest, DiskIdOrderIsOrdinalAndCaseSensitive) {
+  Catalogue catalogue;
+  for (std::string_view id : {"a1", "90", "B2", "9", "", "A1", "10"}) catalogue.Add({"", "", id});
+  SortList(catalogue.List(), CompareByDiskId);
+  EXPECT_EQ(catalogue.Numbers(), (std::vector<int>{5, 7, 4, 2, 6, 3, 1}));
+}
+
+TEST(SortOrdersTest, SortingMovesPointersOnlyAndLeavesRecordsUnchanged) {
+  Catalogue catalogue;
+  ProductionRecord* zeta = catalogue.Add({"Zeta", "g", "1"});
+  ProductionRecord* alpha = catalogue.Add({"alpha", "g", "2"});
+  zeta->shown = 0;
+  const ProductionRecord zeta_before = *zeta;
+  SortList(catalogue.List(), CompareByName);
+  EXPECT_EQ(catalogue.List().At(0), alpha);
+  EXPECT_EQ(catalogue.List().At(1), zeta);
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(zeta), sizeof *zeta),
+            std::string_view(reinterpret_cast<const char*>(&zeta_before), sizeof zeta_before));
+}
+
+// ---- Against the step-by-step reference ---------------------------------------------------
+
+std::string RandomKey(std::mt19937& random) {
+  // Few letters in both cases, so that many keys are equal and case folding matters.
+  constexpr std::string_view kLetters = "aAbB\xB9\xA5";
+  std::string key(random() % 3, ' ');
+  for (char& c : key) c = kLetters[random() % kLetters.size()];
+  return key;
+}
+
+// Sorts a copy of the entries with the reference and the catalogue with SortList, logging both,
+// and expects the same comparisons in the same order and the same result.
+void ExpectSameAsReference(Catalogue& catalogue, const NamedComparison& comparison) {
+  std::vector<ProductionRecord*> expected = catalogue.Entries();
+  comparison_log.clear();
+  ReferenceSort(expected, comparison.logged);
+  const auto expected_log = comparison_log;
+  comparison_log.clear();
+  SortList(catalogue.List(), comparison.logged);
+  EXPECT_EQ(catalogue.Entries(), expected) << comparison.name;
+  EXPECT_TRUE(comparison_log == expected_log) << comparison.name;
+}
+
+TEST(SortOrdersTest, MakesTheSameComparisonsAndOrderAsTheStepByStepSort) {
+  std::mt19937 random(286);
+  for (int round = 0; round < 300; ++round) {
+    const int count = static_cast<int>(random() % 60);
+    for (const NamedComparison& comparison : kComparisons) {
+      Catalogue catalogue;
+      for (int n = 0; n < count; ++n) {
+        const std::string name = RandomKey(random);
+        const std::string group = RandomKey(random);
+        const std::string disk = RandomKey(random);
+        catalogue.Add({name, group, disk});
+      }
+      ExpectSameAsReference(catalogue, comparison);
+    }
+  }
+}
+
+// ---- Large and unlucky inputs ---------------------------------------------------------------
+
+std::string DiskNumber(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%07d", number);
+  return text;
+}
+
+void ExpectSorted(Catalogue& catalogue, Comparison compare) {
+  const std::vector<ProductionRecord*>& entries = catalogue.Entries();
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    ASSERT_LE(compare(*entries[i - 1], *entries[i]), 0) << "at " << i;
+  }
+}
+
+TEST(SortOrdersTest, SortsALargeRandomCatalogue) {
+  constexpr int kCount = 200000;
+  std::mt19937 random(1);
+  Catalogue catalogue;
+  for (int n = 0; n < kCount; ++n) {
+    const std::string name = DiskNumber(static_cast<int>(random() % 50000));
+    catalogue.Add({name, name.substr(0, 3), name});
+  }
+  std::vector<ProductionRecord*> before = catalogue.Entries();
+  for (const NamedComparison& comparison : kComparisons) {
+    SortList(catalogue.List(), comparison.compare);
+    ExpectSorted(catalogue, comparison.compare);
+  }
+  std::vector<ProductionRecord*> after = catalogue.Entries();
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+}
+
+struct Shape {
+  const char* name;
+  int (*key_of)(int position, int count);
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+class ShapeTest : public testing::TestWithParam<Shape> {};
+
+TEST_P(ShapeTest, SortsThreeHundredThousandRecords) {
+  constexpr int kCount = 300000;
+  Catalogue catalogue;
+  for (int n = 0; n < kCount; ++n) catalogue.Add({"", "", DiskNumber(GetParam().key_of(n, kCount))});
+  SortList(catalogue.List(), CompareByDiskId);
+  ASSERT_EQ(catalogue.List().Count(), kCount);
+  ExpectSorted(catalogue, CompareByDiskId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SortOrdersTest, ShapeTest,
+    testing::Values(Shape{"AllEqual", [](int, int) { return 7; }},
+                    Shape{"Ascending", [](int n, int) { return n; }},
+                    Shape{"Descending", [](int n, int count) { return count - n; }},
+                    Shape{"OrganPipe", [](int n, int count) { return std::min(n, count - n); }},
+                    Shape{"Sawtooth", [](int n, int) { return n % 1000; }}),
+    [](const testing::TestParamInfo<Shape>& shape) { return std::string(shape.param.name); });
+
+// Keys arranged so that the middle entry of every range is its largest key: each pass then
+// splits off a single entry on the right and leaves all the others in the left part, the
+// deepest nesting of left parts there is.
+std::vector<int> MiddleIsLargestKeys(int count) {
+  std::vector<int> keys(static_cast<std::size_t>(count));
+  std::vector<int> at_position(static_cast<std::size_t>(count));
+  for (int n = 0; n < count; ++n) at_position[n] = n;
+  for (int last = count - 1; last > 0; --last) {
+    keys[at_position[last / 2]] = last;
+    std::swap(at_position[last / 2], at_position[last]);
+  }
+  keys[at_position[0]] = 0;
+  return keys;
+}
+
+void AddDiskNumbers(Catalogue& catalogue, const std::vector<int>& keys) {
+  for (int key : keys) catalogue.Add({"", "", DiskNumber(key)});
+}
+
+TEST(SortOrdersTest, MiddleIsLargestInputReallyNestsEveryLeftPart) {
+  constexpr int kCount = 400;
+  Catalogue catalogue;
+  AddDiskNumbers(catalogue, MiddleIsLargestKeys(kCount));
+  comparison_log.clear();
+  SortList(catalogue.List(), Logged<CompareByDiskId>);
+  EXPECT_GT(comparison_log.size(), std::size_t{kCount} * kCount / 2);
+  ExpectSorted(catalogue, CompareByDiskId);
+  Catalogue again;
+  AddDiskNumbers(again, MiddleIsLargestKeys(kCount));
+  ExpectSameAsReference(again, kComparisons[2]);
+}
+
+void* SortByDiskId(void* catalogue) {
+  ReferenceSort(static_cast<Catalogue*>(catalogue)->Entries(), CompareByDiskId);
+  return nullptr;
+}
+
+// Nesting one call per left part would need far more than this thread's 64 KiB of stack.
+TEST(SortOrdersTest, DeepestLeftNestingRunsOnASmallStack) {
+  constexpr int kCount = 10000;
+  Catalogue catalogue;
+  AddDiskNumbers(catalogue, MiddleIsLargestKeys(kCount));
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, SortByDiskId, &catalogue), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+  ExpectSorted(catalogue, CompareByDiskId);
+}
+
+}  // namespace
+}  // namespace discat

@@ -1,0 +1,119 @@
+#include "window/WindowFixture.h"
+
+#include <unistd.h>
+
+#include <QTableView>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace discat::testing {
+
+void ScriptedBoxes::Information(std::string_view text) {
+  shown.push_back({BoxKind::kInformation, std::string(text)});
+  if (while_open) while_open();
+}
+
+toolkit::Answer ScriptedBoxes::Confirm(std::string_view text, toolkit::Answer default_answer) {
+  shown.push_back({BoxKind::kConfirm, std::string(text), default_answer});
+  if (while_open) while_open();
+  if (answers.empty()) return toolkit::Answer::kNo;
+  const toolkit::Answer answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void ScriptedBoxes::ErrorReport(std::string_view text) {
+  shown.push_back({BoxKind::kErrorReport, std::string(text)});
+  if (while_open) while_open();
+}
+
+std::vector<std::string> ScriptedBoxes::Texts(BoxKind kind) const {
+  std::vector<std::string> texts;
+  for (const ShownBox& box : shown) {
+    if (box.kind == kind) texts.push_back(box.text);
+  }
+  return texts;
+}
+
+ProductionRecord MakeRecord(const Line& line) {
+  ProductionRecord record;
+  std::memset(&record, 0, sizeof record);
+  CopyLineTexts(record, {line.demo_name, line.group, line.disk_id, line.size, line.comment});
+  record.shown = 1;
+  return record;
+}
+
+std::string RecordBytes(const std::vector<Line>& lines) {
+  std::string bytes;
+  for (const Line& line : lines) {
+    const ProductionRecord record = MakeRecord(line);
+    bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+  }
+  return bytes;
+}
+
+void WindowTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  folder_ =
+      std::filesystem::temp_directory_path() / ("discat-test-" + std::to_string(getpid()) + "-" +
+                                                info->test_suite_name() + "-" + info->name());
+  for (char& c : const_cast<std::string&>(folder_.native())) {
+    if (c == '*') c = '_';
+  }
+  std::filesystem::remove_all(folder_);
+  std::filesystem::create_directories(folder_);
+}
+
+void WindowTest::TearDown() {
+  form_.reset();
+  std::error_code ignored;
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void WindowTest::WriteListFile(const std::vector<Line>& lines) {
+  WriteListBytes(RecordBytes(lines));
+}
+
+void WindowTest::WriteListBytes(const std::string& bytes) {
+  std::ofstream file(ListFile(), std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string WindowTest::ReadListBytes() const {
+  std::ifstream file(ListFile(), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+Tmainform& WindowTest::Open() {
+  form_ = std::make_unique<Tmainform>(boxes_, ListFile());
+  return *form_;
+}
+
+bool WindowTest::Close() {
+  const bool closed = form_->Window().close();
+  if (closed) form_.reset();
+  return closed;
+}
+
+std::string WindowTest::Row(int row) const {
+  std::string text;
+  for (int column = 0; column < 6; ++column) {
+    if (column > 0) text += '|';
+    text += form_->discat->Cell(column, row);
+  }
+  return text;
+}
+
+std::vector<std::string> WindowTest::ShownNames() const {
+  std::vector<std::string> names;
+  for (int row = 1; row < form_->discat->RowCount(); ++row) {
+    names.push_back(form_->discat->Cell(1, row));
+  }
+  return names;
+}
+
+}  // namespace discat::testing

@@ -1,0 +1,80 @@
+// Helpers for window tests: scripted message boxes, a temporary folder with a list file, and a
+// window over it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/ProductionRecord.h"
+#include "toolkit/MessageBoxes.h"
+#include "window/Unit1.h"
+
+namespace discat::testing {
+
+enum class BoxKind { kInformation, kConfirm, kErrorReport };
+
+struct ShownBox {
+  BoxKind kind;
+  std::string text;
+  toolkit::Answer default_answer = toolkit::Answer::kYes;
+};
+
+// Records every box and answers confirmations from a script ("&No" once the script runs out).
+class ScriptedBoxes : public toolkit::MessageBoxes {
+ public:
+  void Information(std::string_view text) override;
+  toolkit::Answer Confirm(std::string_view text, toolkit::Answer default_answer) override;
+  void ErrorReport(std::string_view text) override;
+
+  void Answer(toolkit::Answer answer) { answers.push_back(answer); }
+  // The texts of the boxes shown so far, of one kind.
+  std::vector<std::string> Texts(BoxKind kind) const;
+
+  std::vector<ShownBox> shown;
+  std::deque<toolkit::Answer> answers;
+  // Runs while a box is "open", for tests that act behind the user's back.
+  std::function<void()> while_open;
+};
+
+// A line of the catalogue as the tests write it.
+struct Line {
+  std::string demo_name;
+  std::string group;
+  std::string disk_id;
+  std::string size;
+  std::string comment;
+};
+
+ProductionRecord MakeRecord(const Line& line);
+std::string RecordBytes(const std::vector<Line>& lines);
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string ListFile() const { return (folder_ / "discat.lst").string(); }
+  void WriteListFile(const std::vector<Line>& lines);
+  void WriteListBytes(const std::string& bytes);
+  std::string ReadListBytes() const;
+  // Creates the window over the folder's list file.
+  Tmainform& Open();
+  // Closes the window as the user would; true when it closed.
+  bool Close();
+  // The texts of a grid row, columns 0 to 5, joined with '|'.
+  std::string Row(int row) const;
+  // The demo names shown in the grid, rows 1 to the last.
+  std::vector<std::string> ShownNames() const;
+
+  std::filesystem::path folder_;
+  ScriptedBoxes boxes_;
+  std::unique_ptr<Tmainform> form_;
+};
+
+}  // namespace discat::testing
