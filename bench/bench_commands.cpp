@@ -3,6 +3,10 @@
 
 namespace discat::bench {
 
-void RunCommandBenchmarks(Tmainform& /*form*/) {}
+void RunCommandBenchmarks(Tmainform& form) {
+  RunSortAndFindBenchmarks(form);
+  RunFilterBenchmarks(form);
+  RunEditingBenchmarks(form);
+}
 
 }  // namespace discat::bench

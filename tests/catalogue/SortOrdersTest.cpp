@@ -351,7 +351,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Shape{"AllEqual", [](int, int) { return 7; }},
                     Shape{"Ascending", [](int n, int) { return n; }},
                     Shape{"Descending", [](int n, int count) { return count - n; }},
-                    Shape{"OrganPipe", [](int n, int count) { return std::min(n, count - n); }},
                     Shape{"Sawtooth", [](int n, int) { return n % 1000; }}),
     [](const testing::TestParamInfo<Shape>& shape) { return std::string(shape.param.name); });
 
@@ -388,15 +387,32 @@ TEST(SortOrdersTest, MiddleIsLargestInputReallyNestsEveryLeftPart) {
 }
 
 void* SortByDiskId(void* catalogue) {
-  ReferenceSort(static_cast<Catalogue*>(catalogue)->Entries(), CompareByDiskId);
+  SortList(static_cast<Catalogue*>(catalogue)->List(), CompareByDiskId);
   return nullptr;
 }
 
-// Nesting one call per left part would need far more than this thread's 64 KiB of stack.
-TEST(SortOrdersTest, DeepestLeftNestingRunsOnASmallStack) {
+std::vector<int> OrganPipeKeys(int count) {
+  std::vector<int> keys;
+  for (int n = 0; n < count; ++n) keys.push_back(std::min(n, count - n));
+  return keys;
+}
+
+struct UnluckyInput {
+  const char* name;
+  std::vector<int> (*keys)(int count);
+};
+
+void PrintTo(const UnluckyInput& input, std::ostream* out) { *out << input.name; }
+
+class UnluckyInputTest : public testing::TestWithParam<UnluckyInput> {};
+
+// These inputs nest left parts thousands deep; one call per left part would need far more than
+// this thread's 64 KiB of stack. Their cost grows with the square of the count, which the
+// order of the sort steps does not let us avoid, so the count stays small.
+TEST_P(UnluckyInputTest, SortsOnASmallStack) {
   constexpr int kCount = 10000;
   Catalogue catalogue;
-  AddDiskNumbers(catalogue, MiddleIsLargestKeys(kCount));
+  AddDiskNumbers(catalogue, GetParam().keys(kCount));
   pthread_attr_t attributes;
   ASSERT_EQ(pthread_attr_init(&attributes), 0);
   ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
@@ -406,6 +422,13 @@ TEST(SortOrdersTest, DeepestLeftNestingRunsOnASmallStack) {
   pthread_attr_destroy(&attributes);
   ExpectSorted(catalogue, CompareByDiskId);
 }
+
+INSTANTIATE_TEST_SUITE_P(SortOrdersTest, UnluckyInputTest,
+                         testing::Values(UnluckyInput{"MiddleIsLargest", MiddleIsLargestKeys},
+                                         UnluckyInput{"OrganPipe", OrganPipeKeys}),
+                         [](const testing::TestParamInfo<UnluckyInput>& input) {
+                           return std::string(input.param.name);
+                         });
 
 }  // namespace
 }  // namespace discat
