@@ -21,7 +21,7 @@ constexpr int kFileAccessDenied = 5;
 constexpr std::size_t kBufferBytes = kRecordSize * 4096;
 
 [[noreturn]] void ThrowErrno() {
-  throw IoError(IoCodeFromErrno(errno));
+  throw IoErrorFromErrno(errno);
 }
 
 [[noreturn]] void ThrowNotRegular() {
@@ -39,7 +39,6 @@ FileStamp StampFromStat(const struct stat& status) {
   stamp.inode = status.st_ino;
   stamp.size = status.st_size;
   stamp.modified_ns = Nanoseconds(status.st_mtim);
-  stamp.changed_ns = Nanoseconds(status.st_ctim);
   return stamp;
 }
 
@@ -68,9 +67,12 @@ std::string FollowLinks(const std::string& path) {
     std::string next(target.data(), static_cast<std::size_t>(length));
     current = next.starts_with('/') ? next : DirectoryOf(current) + "/" + next;
   }
-  throw IoError(IoCodeFromErrno(ELOOP));
+  throw IoErrorFromErrno(ELOOP);
 }
 
+ssize_t SystemRead(int fd, void* buffer, size_t count) {
+  return ::read(fd, buffer, count);
+}
 ssize_t SystemWrite(int fd, const void* buffer, size_t count) {
   return ::write(fd, buffer, count);
 }
@@ -94,30 +96,30 @@ IoError::IoError(int code, const std::string& message) : std::runtime_error(mess
 // a path that cannot name a file, too many open files, refused access (read-only file, file
 // system or directory), and a full disk or file size limit; any other error keeps its errno
 // value and is shown as "I/O error %d".
-int IoCodeFromErrno(int error_number) {
+IoError IoErrorFromErrno(int error_number) {
   switch (error_number) {
     case ENOENT:
-      return kFileNotFound;
+      return IoError(kFileNotFound);
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
     case EINVAL:
-      return kInvalidFilename;
+      return IoError(kInvalidFilename);
     case EMFILE:
     case ENFILE:
-      return kTooManyOpenFiles;
+      return IoError(kTooManyOpenFiles);
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-      return kFileAccessDenied;
+      return IoError(kFileAccessDenied);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return kDiskFull;
+      return IoError(kDiskFull);
     default:
-      return error_number;
+      return IoError(error_number, "I/O error " + std::to_string(error_number));
   }
 }
 
@@ -128,11 +130,11 @@ FileStamp StampOf(const std::string& path) {
 }
 
 const FileCalls& FileCalls::System() {
-  static const FileCalls calls{SystemWrite, SystemFsync, SystemClose, SystemRename};
+  static const FileCalls calls{SystemRead, SystemWrite, SystemFsync, SystemClose, SystemRename};
   return calls;
 }
 
-RecordReader::RecordReader(const std::string& path) {
+RecordReader::RecordReader(const std::string& path, const FileCalls& calls) : calls_(calls) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) ThrowErrno();
   // Only regular files are opened: a FIFO or a device could block the start for ever.
@@ -157,7 +159,8 @@ void RecordReader::Refill() {
   buffer_begin_ = 0;
   buffer_end_ = left;
   while (buffer_end_ < kRecordSize) {
-    const ssize_t got = ::read(fd_, buffer_.data() + buffer_end_, buffer_.size() - buffer_end_);
+    const ssize_t got =
+        calls_.read(fd_, buffer_.data() + buffer_end_, buffer_.size() - buffer_end_);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) ThrowErrno();
     if (got == 0) throw IoError(kReadBeyondEndOfFile);
@@ -194,7 +197,7 @@ RecordWriter::RecordWriter(const std::string& path, const FileCalls& calls)
   if (fd_ < 0) {
     const int error = errno;
     temporary_.clear();
-    throw IoError(IoCodeFromErrno(error));
+    throw IoErrorFromErrno(error);
   }
   // The new file keeps the old one's permissions (and owner, where that is allowed).
   const mode_t mode = exists ? (status.st_mode & 07777) : (0666 & ~[] {
@@ -205,7 +208,7 @@ RecordWriter::RecordWriter(const std::string& path, const FileCalls& calls)
   if (fchmod(fd_, mode) != 0) {
     const int error = errno;
     Discard();
-    throw IoError(IoCodeFromErrno(error));
+    throw IoErrorFromErrno(error);
   }
   if (exists && (status.st_uid != geteuid() || status.st_gid != getegid())) {
     [[maybe_unused]] const int ignored = fchown(fd_, status.st_uid, status.st_gid);

@@ -31,18 +31,19 @@ class IoError : public std::runtime_error {
   int code_;
 };
 
-// The failure table's code for an errno value of this platform.
-int IoCodeFromErrno(int error_number);
+// The failure of a system call that set errno: the failure table's condition where the error is
+// one of them, otherwise "I/O error %d" with the errno value.
+IoError IoErrorFromErrno(int error_number);
 
 // What identifies one state of the file on disk, to tell whether another program replaced or
-// changed it since this program last read or wrote it.
+// rewrote it since this program last read or wrote it. A change of permissions alone does not
+// count: the lines in the file are still those this program knows.
 struct FileStamp {
   bool exists = false;
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   std::int64_t modified_ns = 0;
-  std::int64_t changed_ns = 0;
 
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
@@ -55,6 +56,7 @@ using RecordImage = unsigned char[kRecordSize];
 // The system calls through which the writer reaches the disk. Tests replace single calls to make
 // failures that a real system cannot be asked for (a failing fsync, close or rename).
 struct FileCalls {
+  ssize_t (*read)(int fd, void* buffer, size_t count);
   ssize_t (*write)(int fd, const void* buffer, size_t count);
   int (*fsync)(int fd);
   int (*close)(int fd);
@@ -67,7 +69,7 @@ struct FileCalls {
 // like the catalogue always has been, so a write-protected file is refused at the open.
 class RecordReader {
  public:
-  explicit RecordReader(const std::string& path);
+  explicit RecordReader(const std::string& path, const FileCalls& calls = FileCalls::System());
   ~RecordReader();
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
@@ -84,6 +86,7 @@ class RecordReader {
  private:
   void Refill();
 
+  const FileCalls& calls_;
   int fd_ = -1;
   long long record_count_ = 0;
   long long position_ = 0;

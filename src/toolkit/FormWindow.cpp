@@ -1,5 +1,6 @@
 #include "toolkit/FormWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +36,10 @@ StatusBar::StatusBar(QMainWindow* window) : bar_(window->statusBar()), panel_(ne
 void StatusBar::SetText(std::string_view text) {
   panel_->setText(ToQString(text));
   bar_->repaint();
+  // Screen readers hear of the new text at once, as sighted users see it.
+  QAccessibleEvent changed(panel_, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+  if (observer_) observer_(text);
 }
 
 std::string StatusBar::Text() const {

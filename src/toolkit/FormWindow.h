@@ -26,10 +26,15 @@ class StatusBar {
   explicit StatusBar(QMainWindow* window);
   void SetText(std::string_view text);
   std::string Text() const;
+  // Runs after each text is set (tests follow the progress texts of a long loop with it).
+  void OnTextSet(std::function<void(std::string_view)> observer) {
+    observer_ = std::move(observer);
+  }
 
  private:
   QWidget* bar_;
   QLabel* panel_;
+  std::function<void(std::string_view)> observer_;
 };
 
 // The pop-up menu. Each item's shortcut runs its command whenever the window is active, whichever

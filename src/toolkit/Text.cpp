@@ -34,12 +34,15 @@ bool FitsCodePage(const QString& text) {
 }
 
 TypingValidator::TypingValidator(QLineEdit* edit, int typing_limit)
-    : QValidator(edit), edit_(edit), typing_limit_(typing_limit) {}
+    : QValidator(edit), typing_limit_(typing_limit) {
+  QObject::connect(edit, &QLineEdit::textChanged, this,
+                   [this](const QString& text) { length_before_ = text.size(); });
+}
 
 QValidator::State TypingValidator::validate(QString& input, int& /*position*/) const {
   if (!FitsCodePage(input)) return Invalid;
   const bool grows_past_limit =
-      typing_limit_ > 0 && input.size() > typing_limit_ && input.size() > edit_->text().size();
+      typing_limit_ > 0 && input.size() > typing_limit_ && input.size() > length_before_;
   return grows_past_limit ? Invalid : Acceptable;
 }
 

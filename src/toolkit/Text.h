@@ -30,8 +30,9 @@ class TypingValidator : public QValidator {
   int TypingLimit() const { return typing_limit_; }
 
  private:
-  QLineEdit* edit_;
   int typing_limit_;
+  // The length of the edit's text before the change being validated.
+  qsizetype length_before_ = 0;
 };
 
 }  // namespace discat::toolkit

@@ -46,7 +46,7 @@ std::string WithNumber(std::string_view text, long long number) {
 
 void Tmainform::LoadList() {
   list_stamp_ = StampOf(list_file_);
-  RecordReader file(list_file_);
+  RecordReader file(list_file_, file_calls_);
   list_stamp_ = file.Stamp();
   CheckFitsInMemory(file.RecordCount());
   try {
@@ -79,7 +79,7 @@ void Tmainform::AddLoadedRecord(const RecordImage& image) {
 }
 
 void Tmainform::SaveList() {
-  RecordWriter file(list_file_, *file_calls_);
+  RecordWriter file(list_file_, file_calls_);
   const int count = production_list->Count();
   ProductionRecord buffer;
   for (int i = 0; i < count; ++i) {

@@ -14,10 +14,12 @@ constexpr int kClientHeight = 565;
 
 }  // namespace
 
-Tmainform::Tmainform(toolkit::MessageBoxes& boxes, std::string list_file)
+Tmainform::Tmainform(toolkit::MessageBoxes& boxes, std::string list_file,
+                     const FileCalls& file_calls)
     : guard_(boxes),
       form_(std::make_unique<toolkit::FormWindow>(guard_)),
-      list_file_(std::move(list_file)) {
+      list_file_(std::move(list_file)),
+      file_calls_(file_calls) {
   form_->SetCaption(messages::kWindowCaption);
   form_->move(kLeft, kTop);
   form_->resize(kClientWidth, kClientHeight);

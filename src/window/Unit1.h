@@ -20,17 +20,17 @@ namespace discat {
 class Tmainform {
  public:
   // Creates the window and runs FormCreate, which shows it and loads the list file. list_file is
-  // the catalogue's file name, "discat.lst" in the working directory unless a test says otherwise.
+  // the catalogue's file name, "discat.lst" in the working directory unless a test says otherwise;
+  // file_calls are the system calls that reach the disk (tests replace them to make failures).
   explicit Tmainform(toolkit::MessageBoxes& boxes,
-                     std::string list_file = std::string(messages::kListFileName));
+                     std::string list_file = std::string(messages::kListFileName),
+                     const FileCalls& file_calls = FileCalls::System());
   ~Tmainform();
   Tmainform(const Tmainform&) = delete;
   Tmainform& operator=(const Tmainform&) = delete;
 
   toolkit::FormWindow& Window() const { return *form_; }
   toolkit::HandlerGuard& Guard() { return guard_; }
-  // Replaces the system calls through which SaveList reaches the disk (tests of failing disks).
-  void SetFileCalls(const FileCalls& calls) { file_calls_ = &calls; }
 
   // Window.
   void FormCreate();
@@ -120,6 +120,10 @@ class Tmainform {
 
  private:
   void BuildFindBar();
+  // Find bar: the walk through the list shared by FindFirst and FindNext, and the recount of
+  // the match's grid row after the grid was rebuilt.
+  void ScanForText(const std::string& text, const std::string& not_found_message);
+  void RecountStaleFindRow();
   void BuildFilterBar();
   void BuildEditBar();
   void BuildPopupMenu();
@@ -130,7 +134,7 @@ class Tmainform {
   toolkit::HandlerGuard guard_;
   std::unique_ptr<toolkit::FormWindow> form_;
   std::string list_file_;
-  const FileCalls* file_calls_ = &FileCalls::System();
+  const FileCalls& file_calls_;
   // The list file as this window last read or wrote it.
   FileStamp list_stamp_;
   // A read failed after the file opened: the catalogue holds only the lines before it.

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what Discat needs to build and test on Debian 12 (skipped when already installed).
+set -euo pipefail
+
+packages=(cmake make g++ qt6-base-dev libgtest-dev locales clang libclang-rt-14-dev xvfb xauth)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+fi

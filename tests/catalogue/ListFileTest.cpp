@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "catalogue/ListFile.h"
+#include "catalogue/Messages.h"
+
+namespace discat {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Image(unsigned char fill) {
+  return std::string(kRecordSize, static_cast<char>(fill));
+}
+
+class ListFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("discat-listfile-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    path_ = (folder_ / "discat.lst").string();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(folder_, fs::perms::owner_all, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+
+  void Write(const std::string& bytes, const std::string& path = "") const {
+    std::ofstream file(path.empty() ? path_ : path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+  }
+  std::string Read(const std::string& path = "") const {
+    std::ifstream file(path.empty() ? path_ : path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+  }
+  // Every file in the folder but the list file: a save must leave no temporary file behind.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().filename() != "discat.lst") names.push_back(entry.path().filename());
+    }
+    return names;
+  }
+  void SaveImages(const std::vector<std::string>& images,
+                  const FileCalls& calls = FileCalls::System()) const {
+    RecordWriter writer(path_, calls);
+    for (const auto& image : images) {
+      writer.Write(*reinterpret_cast<const RecordImage*>(image.data()));
+    }
+    writer.Close();
+  }
+
+  fs::path folder_;
+  std::string path_;
+};
+
+int ErrorCode(const std::function<void()>& action, std::string* message = nullptr) {
+  try {
+    action();
+  } catch (const IoError& failure) {
+    if (message != nullptr) *message = failure.what();
+    return failure.code();
+  }
+  return 0;
+}
+
+TEST(IoErrorTest, ErrnoValuesMapOntoTheFailureTable) {
+  const struct {
+    int error_number;
+    int code;
+    const char* message;
+  } cases[] = {
+      {ENOENT, 2, "File not found"},
+      {ENOTDIR, 3, "Invalid filename"},
+      {ENAMETOOLONG, 3, "Invalid filename"},
+      {EMFILE, 4, "Too many open files"},
+      {EACCES, 5, "File access denied"},
+      {EROFS, 5, "File access denied"},
+      {ENOSPC, 101, "Disk full"},
+      {EFBIG, 101, "Disk full"},
+      {EIO, EIO, "I/O error 5"},
+      {ENXIO, ENXIO, "I/O error 6"},
+  };
+  for (const auto& c : cases) {
+    const IoError failure = IoErrorFromErrno(c.error_number);
+    EXPECT_EQ(failure.code(), c.code) << c.error_number;
+    EXPECT_STREQ(failure.what(), c.message) << c.error_number;
+  }
+}
+
+TEST(IoErrorTest, ReaderAndWriterCodesHaveTheirTexts) {
+  EXPECT_STREQ(IoError(kReadBeyondEndOfFile).what(), "Read beyond end of file");
+  EXPECT_STREQ(IoError(kDiskFull).what(), "Disk full");
+  EXPECT_STREQ(IoError(106).what(), "Invalid numeric input");
+  EXPECT_STREQ(IoError(1234).what(), "I/O error 1234");
+}
+
+TEST_F(ListFileTest, WholeRecordsAreCountedAndSurplusBytesIgnored) {
+  const struct {
+    std::size_t bytes;
+    long long records;
+  } cases[] = {{0, 0}, {1, 0}, {285, 0}, {286, 1}, {286 * 3 + 100, 3}};
+  for (const auto& c : cases) {
+    Write(std::string(c.bytes, 'x'));
+    RecordReader reader(path_);
+    EXPECT_EQ(reader.RecordCount(), c.records) << c.bytes;
+    RecordImage image;
+    for (long long i = 0; i < c.records; ++i) reader.Read(image);
+    EXPECT_EQ(reader.Position(), c.records);
+    reader.Close();
+  }
+}
+
+TEST_F(ListFileTest, RecordsAreReadInFileOrderAcrossBufferRefills) {
+  std::string bytes;
+  const int count = 4096 * 2 + 7;  // more than one read buffer
+  for (int i = 0; i < count; ++i) bytes += Image(static_cast<unsigned char>(i % 251));
+  Write(bytes);
+  RecordReader reader(path_);
+  RecordImage image;
+  for (int i = 0; i < count; ++i) {
+    reader.Read(image);
+    ASSERT_EQ(image[0], i % 251) << i;
+    ASSERT_EQ(image[285], i % 251) << i;
+  }
+}
+
+TEST_F(ListFileTest, OpeningFailsWithTheTableMessages) {
+  std::string message;
+  EXPECT_EQ(ErrorCode([&] { RecordReader reader(path_); }, &message), 2);
+  EXPECT_EQ(message, "File not found");
+
+  Write(Image(1));
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(ErrorCode([&] { RecordReader reader(path_); }, &message), 5);
+  EXPECT_EQ(message, "File access denied");
+
+  fs::permissions(path_, fs::perms::none);
+  EXPECT_EQ(ErrorCode([&] { RecordReader reader(path_); }), 5);
+
+  EXPECT_EQ(ErrorCode([&] { RecordReader reader((folder_ / "discat.lst" / "x").string()); }), 3);
+}
+
+TEST_F(ListFileTest, OnlyRegularFilesAreOpened) {
+  const std::string expected(messages::kNotARegularFile);
+  fs::create_directory(path_);
+  std::string message;
+  EXPECT_EQ(ErrorCode([&] { RecordReader reader(path_); }, &message), 5);
+  EXPECT_EQ(message, expected);
+  fs::remove(path_);
+
+  ASSERT_EQ(mkfifo(path_.c_str(), 0666), 0);  // would block an open for reading for ever
+  EXPECT_EQ(ErrorCode([&] { RecordReader reader(path_); }, &message), 5);
+  EXPECT_EQ(message, expected);
+  EXPECT_EQ(ErrorCode([&] { RecordWriter writer(path_); }, &message), 5);
+  EXPECT_EQ(message, expected);
+}
+
+TEST_F(ListFileTest, AFailedReadIsReported) {
+  Write(Image(1) + Image(2));
+  static int calls;
+  calls = 0;
+  FileCalls failing = FileCalls::System();
+  failing.read = [](int, void*, size_t) -> ssize_t {
+    ++calls;
+    errno = EIO;
+    return -1;
+  };
+  RecordReader reader(path_, failing);
+  RecordImage image;
+  std::string message;
+  EXPECT_EQ(ErrorCode([&] { reader.Read(image); }, &message), EIO);
+  EXPECT_EQ(message, "I/O error 5");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ListFileTest, AFileThatShrinksWhileOpenReadsBeyondItsEnd) {
+  Write(Image(1) + Image(2));
+  RecordReader reader(path_);
+  fs::resize_file(path_, 300);
+  RecordImage image;
+  reader.Read(image);
+  EXPECT_EQ(ErrorCode([&] { reader.Read(image); }), kReadBeyondEndOfFile);
+}
+
+TEST_F(ListFileTest, SaveReplacesTheFileWholeAndLeavesNothingElse) {
+  Write(Image(9) + Image(9) + Image(9));
+  SaveImages({Image(1), Image(2)});
+  EXPECT_EQ(Read(), Image(1) + Image(2));
+  EXPECT_TRUE(Leftovers().empty());
+  SaveImages({});
+  EXPECT_EQ(Read(), "");
+  fs::remove(path_);
+  SaveImages({Image(3)});  // a missing file is created
+  EXPECT_EQ(Read(), Image(3));
+}
+
+TEST_F(ListFileTest, SaveKeepsPermissionsAndReplacesTheLinkedFile) {
+  const std::string real = (folder_ / "real.lst").string();
+  Write(Image(9), real);
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real.lst", path_);
+  SaveImages({Image(4)});
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(Read(real), Image(4));
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ListFileTest, AWriteProtectedFileIsRefusedBeforeAnythingChanges) {
+  Write(Image(9));
+  fs::permissions(path_, fs::perms::owner_read);
+  std::string message;
+  EXPECT_EQ(ErrorCode([&] { SaveImages({Image(1)}); }, &message), 5);
+  EXPECT_EQ(message, "File access denied");
+  EXPECT_EQ(Read(), Image(9));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(ListFileTest, AReadOnlyDirectoryRefusesTheTemporaryFile) {
+  if (geteuid() == 0) {
+    // The super-user may write into any directory; a read-only bind is not at hand here, so the
+    // failing temporary file is made through the rename seam instead (see below).
+    GTEST_SKIP() << "root ignores directory permissions";
+  }
+  Write(Image(9));
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(ErrorCode([&] { SaveImages({Image(1)}); }), 5);
+  fs::permissions(folder_, fs::perms::owner_all);
+  EXPECT_EQ(Read(), Image(9));
+}
+
+TEST_F(ListFileTest, AFileSizeLimitFailsTheSaveAsDiskFull) {
+  Write(Image(9));
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 100 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  std::vector<std::string> images(5000, Image(7));  // 1.4 MB
+  std::string message;
+  const int code = ErrorCode([&] { SaveImages(images); }, &message);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(code, kDiskFull);
+  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(Read(), Image(9));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// The steps that a real system cannot be asked to fail go through the seam.
+TEST_F(ListFileTest, EveryFailingStepOfTheSaveLeavesTheOldFileWhole) {
+  struct Step {
+    const char* name;
+    FileCalls calls;
+    const char* message;
+  };
+  FileCalls full_disk = FileCalls::System();
+  full_disk.write = [](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  FileCalls write_nothing = FileCalls::System();
+  write_nothing.write = [](int, const void*, size_t) -> ssize_t { return 0; };
+  FileCalls failing_fsync = FileCalls::System();
+  failing_fsync.fsync = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  FileCalls failing_close = FileCalls::System();
+  failing_close.close = [](int fd) {
+    ::close(fd);
+    errno = EIO;
+    return -1;
+  };
+  FileCalls failing_rename = FileCalls::System();
+  failing_rename.rename = [](const char*, const char*) {
+    errno = EACCES;
+    return -1;
+  };
+  const Step steps[] = {
+      {"write", full_disk, "Disk full"},
+      {"short write", write_nothing, "Disk full"},
+      {"fsync", failing_fsync, "I/O error 5"},
+      {"close", failing_close, "I/O error 5"},
+      {"rename", failing_rename, "File access denied"},
+  };
+  for (const Step& step : steps) {
+    Write(Image(9) + Image(8));
+    std::string message;
+    EXPECT_NE(ErrorCode([&] { SaveImages({Image(1)}, step.calls); }, &message), 0) << step.name;
+    EXPECT_EQ(message, step.message) << step.name;
+    EXPECT_EQ(Read(), Image(9) + Image(8)) << step.name;
+    EXPECT_TRUE(Leftovers().empty()) << step.name;
+  }
+}
+
+TEST_F(ListFileTest, StampsTellAChangedFile) {
+  EXPECT_FALSE(StampOf(path_).exists);
+  Write(Image(1));
+  const FileStamp before = StampOf(path_);
+  EXPECT_TRUE(before.exists);
+  EXPECT_EQ(StampOf(path_), before);
+  SaveImages({Image(2)});
+  EXPECT_NE(StampOf(path_), before);
+}
+
+}  // namespace
+}  // namespace discat

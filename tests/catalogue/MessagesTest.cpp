@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "catalogue/Messages.h"
+#include "catalogue/ProductionList.h"
+
+namespace discat {
+namespace {
+
+TEST(ErrorReportTextTest, APeriodFollowsALastCharacterAbovePeriod) {
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"File not found", "File not found."},
+      {"List index out of bounds (5)", "List index out of bounds (5)"},  // ')' is below '.'
+      {"Enter text to find !", "Enter text to find !"},
+      {"Done.", "Done."},
+      {"I/O error 5", "I/O error 5."},
+      {"", ""},
+      {"ends in slash/", "ends in slash/."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(messages::ErrorReportText(c.message), c.shown);
+}
+
+TEST(ProductionListTest, IndexesOutsideTheListFailAndChangeNothing) {
+  ProductionList list;
+  std::vector<ProductionRecord*> records;
+  for (int i = 0; i < 5; ++i) {
+    records.push_back(list.NewRecord());
+    list.Add(records.back());
+  }
+  for (const long long index : {5LL, -1LL}) {
+    try {
+      list.At(index);
+      FAIL() << index;
+    } catch (const ListIndexError& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "List index out of bounds (" + std::to_string(index) + ")");
+    }
+  }
+  EXPECT_THROW(list.Remove(5), ListIndexError);
+  EXPECT_THROW(list.Insert(6, list.NewRecord()), ListIndexError);
+  EXPECT_EQ(list.Count(), 5);
+  ProductionRecord* appended = list.NewRecord();
+  list.Insert(5, appended);  // inserting at the count appends
+  EXPECT_EQ(list.At(5), appended);
+  list.Remove(0);
+  EXPECT_EQ(list.At(0), records[1]);
+}
+
+TEST(ProductionListTest, FreedRecordsAreReusedAndComeBackZeroed) {
+  ProductionList list;
+  ProductionRecord* record = list.NewRecord();
+  record->shown = 1;
+  CopyField(record->comment, "text");
+  list.FreeRecord(record);
+  ProductionRecord* again = list.NewRecord();
+  EXPECT_EQ(again, record);
+  EXPECT_EQ(again->comment.length, 0);
+  EXPECT_EQ(again->shown, 0);
+}
+
+TEST(CopyFieldTest, KeepsAtMostTheCapacityAndLeavesTheRestAlone) {
+  ShortString<20> field;
+  std::memset(field.chars, 'z', sizeof field.chars);
+  CopyField(field, std::string(30, 'a'));
+  EXPECT_EQ(field.length, 20);
+  EXPECT_EQ(field.View(), std::string(20, 'a'));
+  CopyField(field, "bc");
+  EXPECT_EQ(field.View(), "bc");
+  EXPECT_EQ(field.chars[2], 'a');  // bytes after the text are not touched
+  field.length = 255;              // a raw file image may say more than the field holds
+  EXPECT_EQ(field.View().size(), 20u);
+}
+
+}  // namespace
+}  // namespace discat
