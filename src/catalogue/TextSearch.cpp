@@ -1,14 +1,12 @@
 #include "catalogue/TextSearch.h"
 
-#include <array>
-
 #include "catalogue/CodePage1250.h"
 
 namespace discat {
 
 namespace {
 
-// cp1250::ToUpper as a table of its own, so that the scan below folds a byte without a call.
+// cp1250::ToUpper as a table of its own, so that the scans below fold a byte without a call.
 // cp1250's tables are constants, so reading them while this one is built is safe.
 std::array<unsigned char, 256> MakeUpperTable() {
   std::array<unsigned char, 256> table{};
@@ -25,8 +23,7 @@ unsigned char Upper(char byte) {
 }
 
 // Whether the upper-cased text equals the upper-cased bytes of the field from start on; the
-// field holds at least text.size() bytes there. Upper-casing is idempotent, so an already
-// upper-cased text may be passed.
+// field holds at least text.size() bytes there.
 bool MatchesAt(std::string_view field, std::size_t start, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (Upper(field[start + i]) != Upper(text[i])) return false;
@@ -34,9 +31,9 @@ bool MatchesAt(std::string_view field, std::size_t start, std::string_view text)
   return true;
 }
 
-// Looks for the text at every start position of the field; a position is tried in full only
-// when its first byte already agrees.
-bool Occurs(std::string_view field, std::string_view text) {
+// Tries the text at every start position of the field; a position is tried in full only when
+// its first byte already agrees.
+bool OccursAtSomePosition(std::string_view field, std::string_view text) {
   if (field.empty() || text.empty() || text.size() > field.size()) return false;
   const unsigned char first = Upper(text.front());
   const std::size_t last_start = field.size() - text.size();
@@ -50,14 +47,35 @@ bool Occurs(std::string_view field, std::string_view text) {
 
 UpperCaseNeedle::UpperCaseNeedle(std::string_view text) : upper_text_(text) {
   for (char& byte : upper_text_) byte = static_cast<char>(Upper(byte));
+  if (upper_text_.size() > kMaxBitText) return;
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t i = 0; i < upper_text_.size(); ++i) {
+      if (kUpper[byte] == static_cast<unsigned char>(upper_text_[i])) {
+        matching_positions_[byte] |= std::uint64_t{1} << i;
+      }
+    }
+  }
 }
 
+// Reads the field once, keeping in bit i of `matched` whether the bytes read last equal the
+// text's first i + 1 bytes (the shift-and method): each byte extends the matches of the byte
+// before it and may start a new one, and the byte must agree at each extended position. This
+// has no branch that depends on the text, which keeps it fast on varied catalogue comments.
 bool UpperCaseNeedle::FoundIn(std::string_view field) const {
-  return Occurs(field, upper_text_);
+  const std::size_t length = upper_text_.size();
+  if (field.empty() || length == 0 || length > field.size()) return false;
+  if (length > kMaxBitText) return OccursAtSomePosition(field, upper_text_);
+  const std::uint64_t whole_text = std::uint64_t{1} << (length - 1);
+  std::uint64_t matched = 0;
+  for (char byte : field) {
+    matched = ((matched << 1) | 1) & matching_positions_[static_cast<unsigned char>(byte)];
+    if ((matched & whole_text) != 0) return true;
+  }
+  return false;
 }
 
 bool Contains(std::string_view field, std::string_view text) {
-  return Occurs(field, text);
+  return OccursAtSomePosition(field, text);
 }
 
 }  // namespace discat

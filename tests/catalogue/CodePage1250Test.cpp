@@ -1,21 +1,22 @@
-#include "catalogue/CodePage1250.h"
-
+#include <ctype.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <locale.h>
+#include <wchar.h>
 #include <wctype.h>
 
-#include <cctype>
-#include <cstdint>
+#include <cstddef>
 #include <optional>
-#include <string>
+
+#include "catalogue/CodePage1250.h"
 
 namespace discat::cp1250 {
 namespace {
 
 TEST(CodePage1250Test, EveryByteSurvivesTheRoundTripThroughUnicode) {
   for (int byte = 0; byte < 256; ++byte) {
-    const std::optional<unsigned char> back = FromUnicode(ToUnicode(static_cast<unsigned char>(byte)));
+    const std::optional<unsigned char> back =
+        FromUnicode(ToUnicode(static_cast<unsigned char>(byte)));
     ASSERT_TRUE(back.has_value()) << "byte " << byte;
     EXPECT_EQ(*back, byte);
   }
@@ -34,22 +35,22 @@ TEST_P(KnownCharacterTest, MapsBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage1250Test, KnownCharacterTest,
-                         testing::Values(KnownCharacter{'A', U'A'},         //
-                                         KnownCharacter{0x80, U'\u20AC'},   // euro sign
-                                         KnownCharacter{0x81, U'\u0081'},   // undefined
-                                         KnownCharacter{0x98, U'\u0098'},   // undefined
-                                         KnownCharacter{0x8A, U'\u0160'},   // Š
-                                         KnownCharacter{0xA5, U'\u0104'},   // Ą
-                                         KnownCharacter{0xB9, U'\u0105'},   // ą
-                                         KnownCharacter{0xD5, U'\u0150'},   // Ő
-                                         KnownCharacter{0xF5, U'\u0151'},   // ő
+                         testing::Values(KnownCharacter{'A', U'A'},          //
+                                         KnownCharacter{0x80, U'\u20AC'},    // euro sign
+                                         KnownCharacter{0x81, U'\u0081'},    // undefined
+                                         KnownCharacter{0x98, U'\u0098'},    // undefined
+                                         KnownCharacter{0x8A, U'\u0160'},    // Š
+                                         KnownCharacter{0xA5, U'\u0104'},    // Ą
+                                         KnownCharacter{0xB9, U'\u0105'},    // ą
+                                         KnownCharacter{0xD5, U'\u0150'},    // Ő
+                                         KnownCharacter{0xF5, U'\u0151'},    // ő
                                          KnownCharacter{0xFF, U'\u02D9'}));  // dot above
 
 TEST(CodePage1250Test, CharactersOutsideTheCodePageHaveNoByte) {
   EXPECT_EQ(FromUnicode(U'\u4E2D'), std::nullopt);      // CJK
   EXPECT_EQ(FromUnicode(U'\u00F1'), std::nullopt);      // ñ
   EXPECT_EQ(FromUnicode(U'\u0178'), std::nullopt);      // Ÿ
-  EXPECT_EQ(FromUnicode(U'\uFFFF'), std::nullopt);      //
+  EXPECT_EQ(FromUnicode(U'\uFFFF'), std::nullopt);      // noncharacter
   EXPECT_EQ(FromUnicode(U'\U0001F600'), std::nullopt);  // beyond 16 bits
   EXPECT_EQ(FromUnicode(U'\U00010104'), std::nullopt);  // same low 16 bits as Ą
 }
@@ -57,22 +58,24 @@ TEST(CodePage1250Test, CharactersOutsideTheCodePageHaveNoByte) {
 // The system's own converter is a second, independent copy of the code page; it leaves the
 // five undefined bytes undefined.
 TEST(CodePage1250Test, AgreesWithTheSystemConverterOnEveryDefinedByte) {
-  iconv_t converter = iconv_open("UTF-32LE", "CP1250");
+  iconv_t converter = iconv_open("WCHAR_T", "CP1250");
   if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no CP1250";
   int converted = 0;
   for (int byte = 0; byte < 256; ++byte) {
     char in = static_cast<char>(byte);
-    std::uint32_t out = 0;
+    wchar_t out = 0;
     char* in_pointer = &in;
     char* out_pointer = reinterpret_cast<char*>(&out);
     std::size_t in_left = 1;
     std::size_t out_left = sizeof out;
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left) == static_cast<std::size_t>(-1)) {
+    if (iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left) ==
+        static_cast<std::size_t>(-1)) {
       continue;
     }
     ++converted;
-    EXPECT_EQ(ToUnicode(static_cast<unsigned char>(byte)), out) << "byte " << byte;
+    EXPECT_EQ(static_cast<wchar_t>(ToUnicode(static_cast<unsigned char>(byte))), out)
+        << "byte " << byte;
   }
   iconv_close(converter);
   EXPECT_EQ(converted, 251);
@@ -85,7 +88,9 @@ struct UpperCase {
 
 class UpperCaseTest : public testing::TestWithParam<UpperCase> {};
 
-TEST_P(UpperCaseTest, MapsToItsCapital) { EXPECT_EQ(ToUpper(GetParam().byte), GetParam().upper); }
+TEST_P(UpperCaseTest, MapsToItsCapital) {
+  EXPECT_EQ(ToUpper(GetParam().byte), GetParam().upper);
+}
 
 INSTANTIATE_TEST_SUITE_P(CodePage1250Test, UpperCaseTest,
                          testing::Values(UpperCase{'a', 'A'}, UpperCase{'z', 'Z'},  //
@@ -125,7 +130,8 @@ TEST(CodePage1250Test, UpperCaseAgreesWithUnicodeUpperCasing) {
   if (unicode == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "no C.UTF-8 locale";
   for (int byte = 0; byte < 256; ++byte) {
     const auto character = static_cast<wint_t>(ToUnicode(static_cast<unsigned char>(byte)));
-    const std::optional<unsigned char> capital = FromUnicode(static_cast<char32_t>(towupper_l(character, unicode)));
+    const std::optional<unsigned char> capital =
+        FromUnicode(static_cast<char32_t>(towupper_l(character, unicode)));
     const unsigned char expected = capital ? *capital : static_cast<unsigned char>(byte);
     EXPECT_EQ(ToUpper(static_cast<unsigned char>(byte)), expected) << "byte " << byte;
   }
@@ -143,7 +149,8 @@ TEST(CodePage1250Test, UpperCaseAgreesWithTheSystemLocale) {
                     "`localedef -i pl_PL -f CP1250 DIR/pl_PL.CP1250` and run with LOCPATH=DIR";
   }
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(ToUpper(static_cast<unsigned char>(byte)), toupper_l(byte, system)) << "byte " << byte;
+    EXPECT_EQ(ToUpper(static_cast<unsigned char>(byte)), toupper_l(byte, system))
+        << "byte " << byte;
   }
   freelocale(system);
 }

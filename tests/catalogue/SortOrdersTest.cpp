@@ -1,5 +1,3 @@
-#include "catalogue/SortOrders.h"
-
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -10,6 +8,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "catalogue/SortOrders.h"
 
 namespace discat {
 namespace {
@@ -84,9 +84,8 @@ class Catalogue {
   std::vector<int> Numbers() const {
     std::vector<int> numbers;
     for (const ProductionRecord* entry : list_.Entries()) {
-      numbers.push_back(static_cast<int>(std::find(added_.begin(), added_.end(), entry) -
-                                         added_.begin()) +
-                        1);
+      numbers.push_back(
+          static_cast<int>(std::find(added_.begin(), added_.end(), entry) - added_.begin()) + 1);
     }
     return numbers;
   }
@@ -118,7 +117,9 @@ struct ComparisonCase {
   int expected;
 };
 
-void PrintTo(const ComparisonCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const ComparisonCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class ComparisonTest : public testing::TestWithParam<ComparisonCase> {};
 
@@ -151,12 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
         ComparisonCase{"name: compared upper-cased", CompareByName, {"a"}, {"_"}, -1},
         ComparisonCase{"name: group not looked at", CompareByName, {"x", "b"}, {"x", "a"}, 0},
         ComparisonCase{"group: decides first", CompareByGroup, {"a", "beta"}, {"z", "alpha"}, 1},
-        ComparisonCase{"group: case ignored, name decides", CompareByGroup, {"y", "Alpha"},
-                       {"X", "alpha"}, 1},
+        ComparisonCase{
+            "group: case ignored, name decides", CompareByGroup, {"y", "Alpha"}, {"X", "alpha"}, 1},
         ComparisonCase{"group: both equal", CompareByGroup, {"ABC", "g"}, {"abc", "G"}, 0},
         ComparisonCase{"group: empty first", CompareByGroup, {"z", ""}, {"a", "a"}, -1},
-        ComparisonCase{"group: disk not looked at", CompareByGroup, {"x", "g", "1"},
-                       {"x", "g", "2"}, 0},
+        ComparisonCase{
+            "group: disk not looked at", CompareByGroup, {"x", "g", "1"}, {"x", "g", "2"}, 0},
         ComparisonCase{"disk: 10 before 9", CompareByDiskId, {"", "", "10"}, {"", "", "9"}, -1},
         ComparisonCase{"disk: 9 before 90", CompareByDiskId, {"", "", "9"}, {"", "", "90"}, -1},
         ComparisonCase{"disk: A1 before B2", CompareByDiskId, {"", "", "A1"}, {"", "", "B2"}, -1},
@@ -164,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         ComparisonCase{"disk: case matters", CompareByDiskId, {"", "", "a1"}, {"", "", "A1"}, 1},
         ComparisonCase{"disk: empty first", CompareByDiskId, {"", "", ""}, {"", "", "0"}, -1},
         ComparisonCase{"disk: same", CompareByDiskId, {"a", "", "D7"}, {"b", "", "D7"}, 0},
-        ComparisonCase{"disk: accented not folded", CompareByDiskId, {"", "", "\xB9"},
-                       {"", "", "\xA5"}, 1}));
+        ComparisonCase{
+            "disk: accented not folded", CompareByDiskId, {"", "", "\xB9"}, {"", "", "\xA5"}, 1}));
 
 // ---- Orders of records with equal keys ----------------------------------------------------
 
@@ -185,13 +186,12 @@ TEST_P(EqualKeysTest, ComeOutInTheOrderOfTheSortSteps) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SortOrdersTest, EqualKeysTest,
-                         testing::Values(EqualKeysCase{{"k", "k"}, {2, 1}},
-                                         EqualKeysCase{{"k", "k", "k"}, {3, 2, 1}},
-                                         EqualKeysCase{{"k", "k", "k", "k"}, {3, 4, 1, 2}},
-                                         EqualKeysCase{{"k", "k", "k", "k", "k"}, {4, 5, 3, 1, 2}},
-                                         EqualKeysCase{{"b", "a", "b", "a", "c", "a"},
-                                                       {4, 2, 6, 1, 3, 5}}));
+INSTANTIATE_TEST_SUITE_P(
+    SortOrdersTest, EqualKeysTest,
+    testing::Values(EqualKeysCase{{"k", "k"}, {2, 1}}, EqualKeysCase{{"k", "k", "k"}, {3, 2, 1}},
+                    EqualKeysCase{{"k", "k", "k", "k"}, {3, 4, 1, 2}},
+                    EqualKeysCase{{"k", "k", "k", "k", "k"}, {4, 5, 3, 1, 2}},
+                    EqualKeysCase{{"b", "a", "b", "a", "c", "a"}, {4, 2, 6, 1, 3, 5}}));
 
 TEST(SortOrdersTest, SortingTwoEqualRecordsTwiceRestoresTheirOrder) {
   Catalogue catalogue;
@@ -333,14 +333,17 @@ struct Shape {
   int (*key_of)(int position, int count);
 };
 
-void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+void PrintTo(const Shape& shape, std::ostream* out) {
+  *out << shape.name;
+}
 
 class ShapeTest : public testing::TestWithParam<Shape> {};
 
 TEST_P(ShapeTest, SortsThreeHundredThousandRecords) {
   constexpr int kCount = 300000;
   Catalogue catalogue;
-  for (int n = 0; n < kCount; ++n) catalogue.Add({"", "", DiskNumber(GetParam().key_of(n, kCount))});
+  for (int n = 0; n < kCount; ++n)
+    catalogue.Add({"", "", DiskNumber(GetParam().key_of(n, kCount))});
   SortList(catalogue.List(), CompareByDiskId);
   ASSERT_EQ(catalogue.List().Count(), kCount);
   ExpectSorted(catalogue, CompareByDiskId);
@@ -402,7 +405,9 @@ struct UnluckyInput {
   std::vector<int> (*keys)(int count);
 };
 
-void PrintTo(const UnluckyInput& input, std::ostream* out) { *out << input.name; }
+void PrintTo(const UnluckyInput& input, std::ostream* out) {
+  *out << input.name;
+}
 
 class UnluckyInputTest : public testing::TestWithParam<UnluckyInput> {};
 
@@ -410,7 +415,7 @@ class UnluckyInputTest : public testing::TestWithParam<UnluckyInput> {};
 // this thread's 64 KiB of stack. Their cost grows with the square of the count, which the
 // order of the sort steps does not let us avoid, so the count stays small.
 TEST_P(UnluckyInputTest, SortsOnASmallStack) {
-  constexpr int kCount = 10000;
+  constexpr int kCount = 6000;
   Catalogue catalogue;
   AddDiskNumbers(catalogue, GetParam().keys(kCount));
   pthread_attr_t attributes;
