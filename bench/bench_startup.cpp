@@ -61,6 +61,12 @@ void Run(long long count) {
          PeakResidentMegabytes() * 1048576.0 /
              static_cast<double>(std::filesystem::file_size(list_file)),
          "ratio");
+  // The fill alone, as every sort and every filter runs it again.
+  const auto fill_start = std::chrono::steady_clock::now();
+  form->FillGrid();
+  form->discat->Sync();
+  Report("fillgrid_with_view_sync",
+         std::chrono::duration<double>(std::chrono::steady_clock::now() - fill_start).count(), "s");
   RunCommandBenchmarks(*form);
   form.reset();
   std::filesystem::remove_all(folder);

@@ -168,10 +168,12 @@ void CheckBox::OnChange(std::function<void()> handler) {
 
 LineEdit::LineEdit(HandlerGuard& guard, QWidget* parent, int max_length,
                    std::string_view accessible_name)
-    : Control(guard, new QLineEdit(parent)), edit_(static_cast<QLineEdit*>(widget_)) {
+    : Control(guard, new QLineEdit(parent)),
+      edit_(static_cast<QLineEdit*>(widget_)),
+      validator_(new TypingValidator(edit_, max_length)) {
   // The typing limit is the validator's: QLineEdit's own maximum length would cut the program's
   // longer texts too.
-  edit_->setValidator(new TypingValidator(edit_, max_length));
+  edit_->setValidator(validator_);
   edit_->setAccessibleName(AccessibleCaption(accessible_name));
 }
 
@@ -186,11 +188,13 @@ std::string LineEdit::Text() const {
 }
 
 void LineEdit::SetText(std::string_view text) {
+  validator_->BeginProgramText();
   edit_->setText(ToQString(text));
+  validator_->EndProgramText();
 }
 
 int LineEdit::MaxLength() const {
-  return static_cast<const TypingValidator*>(edit_->validator())->TypingLimit();
+  return validator_->TypingLimit();
 }
 
 PushButton::PushButton(HandlerGuard& guard, Panel& parent, std::string_view caption, Rect rect)

@@ -23,6 +23,7 @@ namespace discat::toolkit {
 
 class HandlerGuard;
 class AnchoringPanel;
+class TypingValidator;
 
 struct Rect {
   int left = 0;
@@ -103,6 +104,7 @@ class LineEdit : public Control {
 
  private:
   QLineEdit* edit_;
+  TypingValidator* validator_;
 };
 
 class PushButton : public Control {

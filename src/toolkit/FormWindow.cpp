@@ -33,9 +33,16 @@ StatusBar::StatusBar(QMainWindow* window) : bar_(window->statusBar()), panel_(ne
   window->statusBar()->addWidget(panel_, 1);
 }
 
+// The eye sees no more than one new text a frame: a text that follows the last painted one
+// within a frame waits for the next paint, so a loop that writes its progress ten thousand times
+// does not spend its time painting.
 void StatusBar::SetText(std::string_view text) {
+  constexpr qint64 kFrameMilliseconds = 15;
   panel_->setText(ToQString(text));
-  bar_->repaint();
+  if (!since_repaint_.isValid() || since_repaint_.elapsed() >= kFrameMilliseconds) {
+    bar_->repaint();
+    since_repaint_.start();
+  }
   // Screen readers hear of the new text at once, as sighted users see it.
   QAccessibleEvent changed(panel_, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);

@@ -3,6 +3,7 @@
 // notifications. Every notification runs inside the handler guard.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 #include <string>
@@ -35,6 +36,7 @@ class StatusBar {
   QWidget* bar_;
   QLabel* panel_;
   std::function<void(std::string_view)> observer_;
+  QElapsedTimer since_repaint_;
 };
 
 // The pop-up menu. Each item's shortcut runs its command whenever the window is active, whichever

@@ -1,6 +1,7 @@
 #include "toolkit/GridCells.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -8,26 +9,33 @@ namespace discat::toolkit {
 
 namespace {
 
+constexpr std::size_t kChunkBytes = std::size_t{8} << 20;
 constexpr unsigned char kLongText = 0xFF;
 // The arena is rewritten without its unused cells once it is this much bigger than after the
 // last rewrite; edits leave only one row's worth of unused bytes each, so this is rare.
 constexpr std::size_t kCompactionSlack = std::size_t{64} << 20;
 
-void AppendLength(std::string& arena, std::size_t length) {
+void AppendLength(std::string& bytes, std::size_t length) {
   if (length < kLongText) {
-    arena.push_back(static_cast<char>(length));
+    bytes.push_back(static_cast<char>(length));
     return;
   }
-  arena.push_back(static_cast<char>(kLongText));
-  for (int shift = 0; shift < 32; shift += 8) arena.push_back(static_cast<char>(length >> shift));
+  bytes.push_back(static_cast<char>(kLongText));
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(length >> shift));
 }
 
-std::size_t ReadLength(const std::string& arena, std::size_t& position) {
-  const auto first = static_cast<unsigned char>(arena[position++]);
+void AppendCell(std::string& bytes, std::string_view text) {
+  AppendLength(bytes, text.size());
+  bytes.append(text);
+}
+
+// Reads a length at p and moves p past it.
+std::size_t ReadLength(const char*& p) {
+  const auto first = static_cast<unsigned char>(*p++);
   if (first != kLongText) return first;
   std::size_t length = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    length |= std::size_t{static_cast<unsigned char>(arena[position++])} << shift;
+    length |= std::size_t{static_cast<unsigned char>(*p++)} << shift;
   }
   return length;
 }
@@ -43,6 +51,14 @@ bool ParseRowNumber(std::string_view text, std::int32_t& value) {
 
 GridCells::GridCells() : rows_(2) {}
 
+std::size_t GridCells::ArenaBytes() const {
+  return chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunkBytes + used_;
+}
+
+const char* GridCells::At(const Chunks& chunks, std::uint64_t position) {
+  return chunks[position / kChunkBytes].get() + position % kChunkBytes;
+}
+
 void GridCells::SetRowCount(int count) {
   if (count < 0) throw std::invalid_argument("negative row count");
   rows_.resize(static_cast<std::size_t>(count));
@@ -50,35 +66,71 @@ void GridCells::SetRowCount(int count) {
   if (count <= 2) Compact();
 }
 
-GridCells::RowTexts GridCells::ReadCells(const Row& row) const {
+GridCells::RowTexts GridCells::ReadCellsIn(const Chunks& chunks, const Row& row) {
   RowTexts cells;
   if (row.cells == kNoCells) return cells;
-  std::size_t position = row.cells;
+  const char* p = At(chunks, row.cells);
   for (auto& cell : cells) {
-    const std::size_t length = ReadLength(arena_, position);
-    cell = std::string_view(arena_).substr(position, length);
-    position += length;
+    const std::size_t length = ReadLength(p);
+    cell = std::string_view(p, length);
+    p += length;
   }
   return cells;
 }
 
+std::uint64_t GridCells::CellPosition(const Row& row, int column) const {
+  const char* start = At(chunks_, row.cells);
+  const char* p = start;
+  for (int c = 0; c < column; ++c) p += ReadLength(p);
+  return row.cells + static_cast<std::uint64_t>(p - start);
+}
+
+bool GridCells::LaterCellsEmpty(const Row& row, int column) const {
+  const RowTexts cells = ReadCells(row);
+  for (int c = column + 1; c < kColumns; ++c) {
+    if (!cells[static_cast<std::size_t>(c)].empty()) return false;
+  }
+  return true;
+}
+
+std::uint64_t GridCells::Append(std::string_view bytes) {
+  if (bytes.size() > kChunkBytes) throw std::length_error("grid row texts too long");
+  if (chunks_.empty() || used_ + bytes.size() > kChunkBytes) {
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+    used_ = 0;
+  }
+  const std::uint64_t position = (chunks_.size() - 1) * kChunkBytes + used_;
+  std::memcpy(chunks_.back().get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+  return position;
+}
+
 void GridCells::StoreCells(int row, int column, std::string_view text) {
   Row& target = rows_[static_cast<std::size_t>(row)];
-  const RowTexts cells = ReadCells(target);
+  const bool at_tail = tail_row_ == row;
   scratch_.clear();
+  if (at_tail && LaterCellsEmpty(target, column)) {
+    // The usual way a row is written, column after column: only the new cell and the empty
+    // ones after it are written again.
+    const std::uint64_t cell = CellPosition(target, column);
+    used_ = cell % kChunkBytes;
+    AppendCell(scratch_, text);
+    for (int c = column + 1; c < kColumns; ++c) AppendLength(scratch_, 0);
+    if (used_ + scratch_.size() <= kChunkBytes) {
+      Append(scratch_);
+      return;
+    }
+    used_ = target.cells % kChunkBytes;  // does not fit after the row's start: move the row
+    scratch_.clear();
+  }
+  const RowTexts cells = ReadCells(target);
   for (int c = 0; c < kColumns; ++c) {
-    const std::string_view cell = c == column ? text : cells[static_cast<std::size_t>(c)];
-    AppendLength(scratch_, cell.size());
-    scratch_.append(cell);
+    AppendCell(scratch_, c == column ? text : cells[static_cast<std::size_t>(c)]);
   }
-  if (tail_row_ == row) {
-    arena_.resize(target.cells);
-  } else {
-    target.cells = arena_.size();
-    tail_row_ = row;
-  }
-  arena_ += scratch_;
-  if (arena_.size() > arena_after_compaction_ + kCompactionSlack) Compact();
+  if (at_tail) used_ = target.cells % kChunkBytes;
+  target.cells = Append(scratch_);
+  tail_row_ = row;
+  if (ArenaBytes() > arena_after_compaction_ + kCompactionSlack) Compact();
 }
 
 void GridCells::SetCell(int column, int row, std::string_view text) {
@@ -118,18 +170,17 @@ void GridCells::CopyRow(int destination, int source) {
 }
 
 void GridCells::Compact() {
-  std::string arena;
+  const Chunks old_chunks = std::move(chunks_);
+  chunks_.clear();
+  used_ = 0;
+  std::string bytes;
   for (Row& row : rows_) {
     if (row.cells == kNoCells) continue;
-    const auto cells = ReadCells(row);
-    row.cells = arena.size();
-    for (const auto& cell : cells) {
-      AppendLength(arena, cell.size());
-      arena.append(cell);
-    }
+    bytes.clear();
+    for (const auto& cell : ReadCellsIn(old_chunks, row)) AppendCell(bytes, cell);
+    row.cells = Append(bytes);
   }
-  arena_ = std::move(arena);
-  arena_after_compaction_ = arena_.size();
+  arena_after_compaction_ = ArenaBytes();
   tail_row_ = rows_.empty() || rows_.back().cells == kNoCells ? -1 : RowCount() - 1;
 }
 

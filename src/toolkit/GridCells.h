@@ -1,14 +1,16 @@
 // The texts of a string grid of six columns, kept compactly enough for a million rows.
 //
-// Each row holds one offset into a byte arena where its cells are stored one after another, each
-// as a length and its bytes. Column 0, the row numbers, is kept as a number beside the offset,
-// so renumbering a million rows writes no text at all. Copying a row copies the offset: rows may
-// share their cells until one of them is written, which stores that row's cells anew at the end
-// of the arena (or in place, when the row wrote the arena's last cells itself).
+// Each row holds one position in a byte arena where its cells are stored one after another, each
+// as a length and its bytes. Column 0, the row numbers, is kept as a number beside the position,
+// so renumbering a million rows writes no text at all. Copying a row copies the position: rows
+// may share their cells until one of them is written, which stores that row's cells anew at the
+// end of the arena (or in place, when the row wrote the arena's last cells itself). The arena
+// grows in large chunks, never by copying what it holds.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +35,7 @@ class GridCells {
   void CopyRow(int destination, int source);
 
   // Bytes the arena holds, live or not (for tests and benchmarks).
-  std::size_t ArenaBytes() const { return arena_.size(); }
+  std::size_t ArenaBytes() const;
 
  private:
   static constexpr std::uint64_t kNoCells = ~std::uint64_t{0};
@@ -47,13 +49,24 @@ class GridCells {
 
   using RowTexts = std::array<std::string_view, kColumns>;
 
-  RowTexts ReadCells(const Row& row) const;
+  using Chunks = std::vector<std::unique_ptr<char[]>>;
+
+  static const char* At(const Chunks& chunks, std::uint64_t position);
+  static RowTexts ReadCellsIn(const Chunks& chunks, const Row& row);
+  RowTexts ReadCells(const Row& row) const { return ReadCellsIn(chunks_, row); }
+  // Where the length of column's cell lies in the row's stored cells.
+  std::uint64_t CellPosition(const Row& row, int column) const;
+  bool LaterCellsEmpty(const Row& row, int column) const;
   // Stores the row's cells with one of them replaced by text.
   void StoreCells(int row, int column, std::string_view text);
+  // Puts bytes at the end of the arena and returns their position.
+  std::uint64_t Append(std::string_view bytes);
   void Compact();
 
   std::vector<Row> rows_;
-  std::string arena_;
+  Chunks chunks_;
+  // Bytes used in the last chunk.
+  std::size_t used_ = 0;
   std::string scratch_;
   // The row whose cells are the last ones in the arena and not shared with another row.
   int tail_row_ = -1;

@@ -41,6 +41,7 @@ TypingValidator::TypingValidator(QLineEdit* edit, int typing_limit)
 
 QValidator::State TypingValidator::validate(QString& input, int& /*position*/) const {
   if (!FitsCodePage(input)) return Invalid;
+  if (program_text_) return Acceptable;
   const bool grows_past_limit =
       typing_limit_ > 0 && input.size() > typing_limit_ && input.size() > length_before_;
   return grows_past_limit ? Invalid : Acceptable;

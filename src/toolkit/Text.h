@@ -28,11 +28,16 @@ class TypingValidator : public QValidator {
   TypingValidator(QLineEdit* edit, int typing_limit);
   State validate(QString& input, int& position) const override;
   int TypingLimit() const { return typing_limit_; }
+  // QLineEdit validates the program's own texts like typing; between these two calls every text
+  // is accepted whole.
+  void BeginProgramText() { program_text_ = true; }
+  void EndProgramText() { program_text_ = false; }
 
  private:
   int typing_limit_;
   // The length of the edit's text before the change being validated.
   qsizetype length_before_ = 0;
+  bool program_text_ = false;
 };
 
 }  // namespace discat::toolkit

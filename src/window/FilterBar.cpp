@@ -1,19 +1,162 @@
-// The filter bar CoolBar2.
+// The filter bar CoolBar2: texts that the demo name, group and comment must contain, and the
+// production categories written as keywords into the comment.
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "catalogue/FilterRules.h"
 #include "window/Unit1.h"
 
 namespace discat {
 
+namespace {
+
+using toolkit::BevelStyle;
+using toolkit::CheckBox;
+using toolkit::Label;
+using toolkit::Line;
+using toolkit::LineEdit;
+using toolkit::Panel;
+using toolkit::PushButton;
+using toolkit::RadioGroup;
+using toolkit::Rect;
+
+constexpr int kNameAndGroupTextLimit = 60;
+constexpr int kNoTextLimit = 0;
+
+// The settings are the controls' states at the moment "OK" is pressed, and nothing else.
+FilterSettings ReadFilterSettings(const Tmainform& form) {
+  FilterSettings settings;
+  settings.name_ticked = form.fl_name->Checked();
+  settings.name_text = form.fl_ed_name->Text();
+  settings.group_ticked = form.fl_group->Checked();
+  settings.group_text = form.fl_ed_group->Text();
+  settings.comment_ticked = form.fl_comm->Checked();
+  settings.comment_text = form.fl_ed_comm->Text();
+  settings.production_ticked = form.c_pr->Checked();
+  const std::pair<Category, const CheckBox*> boxes[] = {
+      {Category::kDemo, form.c_dem.get()},        {Category::kIntro, form.c_int.get()},
+      {Category::kGraphic, form.c_gfx.get()},     {Category::kLogo, form.c_logo.get()},
+      {Category::kPicture, form.c_pic.get()},     {Category::kScan, form.c_scan.get()},
+      {Category::kMusic, form.c_msx.get()},       {Category::kSample, form.c_smp.get()},
+      {Category::kDigiMusic, form.c_digi.get()},  {Category::kAnimation, form.c_anim.get()},
+      {Category::kEffect, form.c_fx.get()},       {Category::kLoadedSamples, form.c_load.get()},
+      {Category::kContactNote, form.c_ctx.get()}, {Category::kPartyStuff, form.c_stuff.get()},
+      {Category::kMagazine, form.c_mag.get()},    {Category::kCollection, form.c_coll.get()},
+  };
+  for (const auto& [category, box] : boxes) settings.Tick(category, box->Checked());
+  settings.language = form.lang->ItemIndex();
+  return settings;
+}
+
+}  // namespace
+
 void Tmainform::BuildFilterBar() {
   CoolBar2 = std::make_unique<toolkit::BandBar>(guard_, form_.get(), "Filters");
   form_->AddTopBar(CoolBar2->Widget());
+  Panel2 =
+      std::make_unique<Panel>(guard_, CoolBar2->Inner(), Rect{0, 0, 623, 260}, BevelStyle::kNone);
+  CoolBar2->AddBand("", *Panel2, 260);
+
+  fl_name = std::make_unique<CheckBox>(guard_, *Panel2, "Demo name", Rect{0, 7, 81, 17});
+  fl_ed_name = std::make_unique<LineEdit>(guard_, *Panel2, Rect{88, 5, 121, 21},
+                                          kNameAndGroupTextLimit, "Demo name text");
+  fl_group = std::make_unique<CheckBox>(guard_, *Panel2, "Group", Rect{0, 32, 97, 17});
+  fl_ed_group = std::make_unique<LineEdit>(guard_, *Panel2, Rect{88, 30, 121, 21},
+                                           kNameAndGroupTextLimit, "Group text");
+  fl_comm = std::make_unique<CheckBox>(guard_, *Panel2, "Comment", Rect{0, 57, 81, 17});
+  fl_ed_comm = std::make_unique<LineEdit>(guard_, *Panel2, Rect{88, 56, 121, 21}, kNoTextLimit,
+                                          "Comment text");
+  Bevel1 = std::make_unique<Line>(guard_, *Panel2, Line::Direction::kHorizontal, 0, 88, 209);
+  c_pr = std::make_unique<CheckBox>(guard_, *Panel2, "Production", Rect{0, 96, 97, 17});
+  Bevel2 = std::make_unique<Line>(guard_, *Panel2, Line::Direction::kHorizontal, 0, 120, 209);
+  Button1 = std::make_unique<PushButton>(guard_, *Panel2, "OK", Rect{16, 224, 75, 25});
+  Button2 = std::make_unique<PushButton>(guard_, *Panel2, "Cancel", Rect{112, 224, 75, 25});
+
+  pan = std::make_unique<Panel>(guard_, *Panel2, Rect{623 - 383, 0, 383, 260},
+                                BevelStyle::kLoweredOuter);
+  Panel2->AlignRight(*pan);
+  Label1 = std::make_unique<Label>(guard_, *pan, "Production", 8, 8);
+  Bevel3 = std::make_unique<Line>(guard_, *pan, Line::Direction::kHorizontal, 8, 24, 369);
+  c_dem = std::make_unique<CheckBox>(guard_, *pan, "Demo", Rect{8, 32, 57, 17});
+  c_int = std::make_unique<CheckBox>(guard_, *pan, "Intro", Rect{8, 48, 57, 17});
+  c_gfx = std::make_unique<CheckBox>(guard_, *pan, "Graphic", Rect{8, 64, 65, 17});
+  c_logo = std::make_unique<CheckBox>(guard_, *pan, "Logo", Rect{8, 80, 97, 17});
+  c_pic = std::make_unique<CheckBox>(guard_, *pan, "Picture", Rect{8, 96, 97, 17});
+  c_scan = std::make_unique<CheckBox>(guard_, *pan, "Scan", Rect{8, 112, 97, 17});
+  c_msx = std::make_unique<CheckBox>(guard_, *pan, "Music", Rect{8, 128, 65, 17});
+  c_smp = std::make_unique<CheckBox>(guard_, *pan, "Sample", Rect{144, 32, 65, 17});
+  c_digi = std::make_unique<CheckBox>(guard_, *pan, "Digi music", Rect{144, 48, 97, 17});
+  c_anim = std::make_unique<CheckBox>(guard_, *pan, "Animation", Rect{144, 64, 73, 17});
+  c_fx = std::make_unique<CheckBox>(guard_, *pan, "Effect", Rect{144, 80, 97, 17});
+  c_load = std::make_unique<CheckBox>(guard_, *pan, "Loaded samples", Rect{144, 96, 97, 17});
+  c_ctx = std::make_unique<CheckBox>(guard_, *pan, "Contact note", Rect{144, 112, 97, 17});
+  c_stuff = std::make_unique<CheckBox>(guard_, *pan, "Party stuff", Rect{144, 128, 97, 17});
+  Bevel5 = std::make_unique<Line>(guard_, *pan, Line::Direction::kVertical, 264, 32, 121);
+  Label2 = std::make_unique<Label>(guard_, *pan, "(and)", 272, 33);
+  c_coll = std::make_unique<CheckBox>(guard_, *pan, "Collection", Rect{304, 32, 65, 17});
+  Bevel4 = std::make_unique<Line>(guard_, *pan, Line::Direction::kHorizontal, 8, 160, 369);
+  c_mag = std::make_unique<CheckBox>(guard_, *pan, "Magazine", Rect{8, 168, 97, 17});
+  lang = std::make_unique<RadioGroup>(
+      guard_, *pan, " Language ", Rect{248, 168, 129, 81},
+      std::initializer_list<std::string_view>{"Polish", "English", "German", "Hungarian"});
+  lang->SetItemIndex(0);
+  lang->SetEnabled(false);
+  pan->Hide();
+
+  Button1->OnClick([this] { Button1Click(); });
+  Button2->OnClick([this] { Button2Click(); });
+  c_pr->OnChange([this] { c_prClick(); });
+  c_mag->OnChange([this] { c_magClick(); });
 }
 
-void Tmainform::Setfilters1Click() {}
-void Tmainform::Button1Click() {}
-void Tmainform::Button2Click() {}
-void Tmainform::c_prClick() {}
-void Tmainform::c_magClick() {}
-void Tmainform::ApplyFilters() {}
-void Tmainform::UpdateFilterState() {}
+void Tmainform::Setfilters1Click() {
+  CoolBar2->Show();
+  CoolBar1->Hide();
+}
+
+void Tmainform::Button1Click() {
+  ApplyFilters();
+  UpdateFilterState();
+  FillGrid();
+  find_row_stale = true;
+  CoolBar2->Hide();
+  discat->SetFocus();
+}
+
+void Tmainform::Button2Click() {
+  CoolBar2->Hide();
+  discat->SetFocus();
+}
+
+void Tmainform::c_prClick() {
+  if (c_pr->Checked()) {
+    pan->Show();
+  } else {
+    pan->Hide();
+  }
+}
+
+void Tmainform::c_magClick() {
+  lang->SetEnabled(c_mag->Checked());
+}
+
+void Tmainform::ApplyFilters() {
+  const int count = production_list->Count();
+  if (count == 0) return;
+  const PreparedFilters filters(ReadFilterSettings(*this));
+  for (int i = 0; i < count; ++i) {
+    ProductionRecord& record = *production_list->At(i);
+    record.shown = PassesFilters(record, filters) ? 1 : 0;
+  }
+}
+
+// Only these four boxes count: a ticked text box with an empty text, or "Production" with no
+// category ticked, still means a filter is on, and line editing stays refused.
+void Tmainform::UpdateFilterState() {
+  const bool any_filter =
+      fl_name->Checked() || fl_group->Checked() || fl_comm->Checked() || c_pr->Checked();
+  filters_off = any_filter ? 0 : 1;
+}
 
 }  // namespace discat
