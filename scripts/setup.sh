@@ -15,3 +15,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
 fi
+
+# The upper-casing test compares the code page's table with the C library's own Windows-1250
+# locale, which Debian builds on request.
+if ! locale -a 2>/dev/null | grep -qi '^pl_PL\.cp1250$'; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" localedef -i pl_PL -f CP1250 pl_PL.CP1250 || echo "Could not make the pl_PL.CP1250 locale"
+fi
