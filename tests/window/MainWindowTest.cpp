@@ -1,5 +1,8 @@
 // Start-up, the grid fill, column sizing and closing, through the real window.
+#include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMenu>
 #include <QTableView>
@@ -249,6 +252,35 @@ TEST_F(MainWindowTest, AFailureInAHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_FALSE(form.Guard().Run([] { throw IoError(2); }));
   EXPECT_TRUE(form.Guard().Run([] {}));
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport), std::vector<std::string>{"File not found."});
+}
+
+}  // namespace
+}  // namespace discat::testing
+
+namespace discat::testing {
+namespace {
+
+// Screen readers name each control by its caption; the grid's cells and the status text are
+// read from the texts themselves.
+TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
+  WriteListFile({{"Demo", "Group", "D1", "1K", "note"}});
+  Tmainform& form = Open();
+  QStringList unnamed;
+  for (QWidget* widget : form.Window().findChildren<QWidget*>()) {
+    // Qt's own helper buttons (a tool bar's overflow arrow, the table's corner) are left out.
+    const QString kind = widget->metaObject()->className();
+    if (kind == "QToolBarExtension" || kind == "QTableCornerButton") continue;
+    const bool is_control = qobject_cast<QAbstractButton*>(widget) != nullptr ||
+                            qobject_cast<QLineEdit*>(widget) != nullptr ||
+                            qobject_cast<QGroupBox*>(widget) != nullptr;
+    if (is_control && widget->accessibleName().isEmpty()) {
+      unnamed << widget->metaObject()->className() + QStringLiteral(":") +
+                     widget->property("text").toString();
+    }
+  }
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+  EXPECT_EQ(form.discat->View()->model()->index(0, 1).data(Qt::AccessibleTextRole).toString(),
+            "Demo");
 }
 
 }  // namespace
