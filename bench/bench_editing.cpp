@@ -1,8 +1,73 @@
+// Line editing at the top of the catalogue, where every row below the selected one moves.
+#include <QCoreApplication>
+#include <chrono>
+#include <functional>
+
 #include "bench_support.h"
 #include "window/Unit1.h"
 
 namespace discat::bench {
 
-void RunEditingBenchmarks(Tmainform& /*form*/) {}
+namespace {
+
+double SecondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Line editing works only while every line is shown; the benchmarks before may leave a filter.
+void ShowEveryLine(Tmainform& form) {
+  bool all_shown = form.filters_off == 1;
+  for (const ProductionRecord* record : form.production_list->Entries()) {
+    all_shown = all_shown && record->shown == 1;
+  }
+  if (all_shown && form.discat->RowCount() == form.production_list->Count() + 1) return;
+  form.filters_off = 1;
+  for (ProductionRecord* record : form.production_list->Entries()) record->shown = 1;
+  form.FillGrid();
+  form.discat->Sync();
+}
+
+// The user selects row 1 and the window paints it before the next command is given.
+void SelectFirstRowAndSettle(Tmainform& form) {
+  form.discat->SetCurrentRow(1);
+  QCoreApplication::processEvents();
+}
+
+void InsertLineWithOk(Tmainform& form) {
+  form.Insertline1Click();
+  form.Edit1->SetText("Benchmark demo");
+  form.Edit2->SetText("Benchmark group");
+  form.Edit3->SetText("B001");
+  form.Edit4->SetText("1.44");
+  form.Edit5->SetText("inserted by the benchmark");
+  form.Button3Click();
+}
+
+}  // namespace
+
+void RunEditingBenchmarks(Tmainform& form) {
+  ShowEveryLine(form);
+
+  // The bar's widgets are laid out and styled when it is shown for the first time, once per
+  // run whatever the catalogue's size.
+  SelectFirstRowAndSettle(form);
+  Report("edit_bar_first_open", SecondsOf([&form] {
+           form.Insertline1Click();
+           form.Button4Click();
+         }),
+         "s");
+
+  SelectFirstRowAndSettle(form);
+  Report("insert_line_ok", SecondsOf([&form] { InsertLineWithOk(form); }), "s");
+  Report("grid_sync_after_edit", SecondsOf([&form] { form.discat->Sync(); }), "s");
+  Report("grid_repaint_after_edit", SecondsOf([] { QCoreApplication::processEvents(); }), "s");
+
+  SelectFirstRowAndSettle(form);
+  Report("delete_line", SecondsOf([&form] { form.Deleteline1Click(); }), "s");
+  Report("grid_sync_after_delete", SecondsOf([&form] { form.discat->Sync(); }), "s");
+  Report("grid_repaint_after_delete", SecondsOf([] { QCoreApplication::processEvents(); }), "s");
+}
 
 }  // namespace discat::bench

@@ -1,23 +1,152 @@
 // The find bar CoolBar1 and the search.
+#include "catalogue/FindScan.h"
+#include "catalogue/TextSearch.h"
+#include "toolkit/TabOrder.h"
 #include "window/Unit1.h"
 
 namespace discat {
 
-void Tmainform::BuildFindBar() {
-  CoolBar1 = std::make_unique<toolkit::BandBar>(guard_, form_.get(), "Find");
-  form_->AddTopBar(CoolBar1->Widget());
-  ToolBar1 = std::make_unique<toolkit::ToolBar>(guard_, CoolBar1->Inner(), "Find tools");
-  ToolButton4 = std::make_unique<toolkit::ToolButton>(guard_, *ToolBar1, "Find next", 50, 21);
-  CoolBar1->AddBand("", *ToolBar1, 21);
+namespace {
+
+constexpr int kEnterKey = 13;
+constexpr int kSearchTextLimit = 60;
+
+// The columns ticked in the bar, read afresh at every step (also while the bar is hidden).
+FindColumns TickedColumns(const Tmainform& form) {
+  return {form.ck_demo->Checked(), form.ck_group->Checked(), form.ck_comment->Checked()};
 }
 
-void Tmainform::Find1Click() {}
-void Tmainform::ToolButton1Click() {}
-void Tmainform::ToolButton2Click() {}
-void Tmainform::ToolButton4Click() {}
-void Tmainform::Searchagain1Click() {}
-void Tmainform::FindFirst() {}
-void Tmainform::FindNext() {}
-void Tmainform::FormKeyPress(int /*key*/) {}
+}  // namespace
+
+void Tmainform::BuildFindBar() {
+  using toolkit::Rect;
+  CoolBar1 = std::make_unique<toolkit::BandBar>(guard_, form_.get(), "Find");
+  form_->AddTopBar(CoolBar1->Widget());
+
+  Panel1 = std::make_unique<toolkit::Panel>(guard_, CoolBar1->Inner(), Rect{0, 0, 260, 22},
+                                            toolkit::BevelStyle::kLowered);
+  ck_demo = std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Demo name", Rect{8, 2, 81, 17});
+  ck_group = std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Group", Rect{104, 2, 57, 17});
+  ck_comment =
+      std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Comment", Rect{176, 2, 73, 17});
+  CoolBar1->AddBand(" Select columns to search ", *Panel1, 22);
+
+  txt_ed = std::make_unique<toolkit::LineEdit>(guard_, CoolBar1->Inner(), kSearchTextLimit, "");
+  CoolBar1->AddBand(" Enter text to find : ", *txt_ed, 21);
+
+  ToolBar1 = std::make_unique<toolkit::ToolBar>(guard_, CoolBar1->Inner(), "Find tools");
+  ToolButton1 = std::make_unique<toolkit::ToolButton>(guard_, *ToolBar1, " Find text", 50, 21);
+  ToolButton2 = std::make_unique<toolkit::ToolButton>(guard_, *ToolBar1, "Close", 50, 21);
+  ToolButton3 = std::make_unique<toolkit::ToolDivider>(guard_, *ToolBar1, 11);
+  ToolButton4 = std::make_unique<toolkit::ToolButton>(guard_, *ToolBar1, "Find next", 50, 21);
+  CoolBar1->AddBand("", *ToolBar1, 21);
+
+  toolkit::SetTabOrder({ck_demo.get(), ck_group.get(), ck_comment.get(), txt_ed.get(),
+                        ToolButton1.get(), ToolButton2.get(), ToolButton4.get()});
+
+  ToolButton1->OnClick([this] { ToolButton1Click(); });
+  ToolButton2->OnClick([this] { ToolButton2Click(); });
+  ToolButton4->OnClick([this] { ToolButton4Click(); });
+}
+
+void Tmainform::Find1Click() {
+  CoolBar1->Show();
+  CoolBar2->Hide();
+}
+
+void Tmainform::ToolButton1Click() {
+  FindFirst();
+}
+
+void Tmainform::ToolButton4Click() {
+  FindNext();
+}
+
+void Tmainform::Searchagain1Click() {
+  FindNext();
+}
+
+void Tmainform::ToolButton2Click() {
+  CoolBar1->Hide();
+  discat->SetFocus();
+}
+
+void Tmainform::FindFirst() {
+  ToolButton4->SetEnabled(true);
+  find_active = 0;
+  const std::string text = txt_ed->Text();
+  if (text.empty()) {
+    guard_.Boxes().Information(messages::kEnterTextToFind);
+    return;
+  }
+  if (!TickedColumns(*this).Any()) {
+    guard_.Boxes().Information(messages::kNoColumnsSelected);
+    return;
+  }
+  find_index = 0;
+  find_row = 0;
+  ScanForText(text, messages::NoneObjectsFound(text));
+}
+
+void Tmainform::FindNext() {
+  if (find_active != 1) return;
+  const std::string text = txt_ed->Text();
+  if (text.empty()) {
+    guard_.Boxes().Information(messages::kEnterTextToFind);
+    return;
+  }
+  if (!TickedColumns(*this).Any()) {
+    guard_.Boxes().Information(messages::kNoColumnsSelected);
+    return;
+  }
+  ScanForText(text, messages::NoMoreObjectsFound(text));
+}
+
+// Walks the list from find_index, counting the shown records in find_row, and selects the grid
+// row of the first shown record that contains the text in a ticked column.
+void Tmainform::ScanForText(const std::string& text, const std::string& not_found_message) {
+  RecountStaleFindRow();
+  const UpperCaseNeedle needle(text);
+  const FindColumns columns = TickedColumns(*this);
+  bool hit = false;
+  while (find_index < production_list->Count()) {
+    const ProductionRecord& record = *production_list->At(find_index);
+    if (record.shown == 1) {
+      hit = RecordMatches(record, needle, columns);
+      ++find_row;
+      if (hit) break;
+    }
+    ++find_index;
+  }
+  if (find_index == production_list->Count() || !hit) {
+    find_active = 0;
+    ToolButton4->SetEnabled(false);
+    guard_.Boxes().Information(not_found_message);
+    return;
+  }
+  discat->SetCurrentRow(find_row);
+  find_active = 1;
+  ++find_index;
+}
+
+// A sort or new filter settings rebuilt the grid since find_row was counted, so it may no longer
+// be the row of the record before find_index; the row is counted again from the top of the list
+// before the walk goes on, which keeps every later match on the row that really shows it.
+void Tmainform::RecountStaleFindRow() {
+  if (!find_row_stale) return;
+  find_row = CountShownRecords(*production_list, find_index);
+  find_row_stale = false;
+}
+
+// Enter searches from the top wherever the focus is; with valid input it also closes the bar,
+// whether or not anything was found. The key goes on to the focused control afterwards.
+void Tmainform::FormKeyPress(int key) {
+  if (key != kEnterKey || !CoolBar1->Visible()) return;
+  FindFirst();
+  if (!txt_ed->Text().empty() && TickedColumns(*this).Any()) {
+    CoolBar1->Hide();
+    discat->SetFocus();
+  }
+}
 
 }  // namespace discat
