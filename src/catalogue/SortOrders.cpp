@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -49,6 +51,73 @@ int CompareExactly(std::string_view first, std::string_view second) {
   return CompareOrdinal(first, second, [](unsigned char byte) { return byte; });
 }
 
+// A key as far as the sort keeps it beside the record: its first bytes, folded as the comparison
+// folds them and read as big-endian numbers, and its length. Keys that differ in those bytes are
+// ordered like the numbers; a key no longer than the bytes kept is known whole.
+struct KeyStart {
+  static constexpr std::size_t kBytes = 16;
+
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  std::size_t length = kUnknownLength;
+
+  static constexpr std::size_t kUnknownLength = ~std::size_t{0};
+};
+
+template <typename Fold>
+KeyStart StartOf(std::string_view key, Fold fold) {
+  KeyStart start;
+  for (std::size_t i = 0; i < KeyStart::kBytes; ++i) {
+    const unsigned char byte = i < key.size() ? fold(static_cast<unsigned char>(key[i])) : 0;
+    std::uint64_t& half = i < 8 ? start.high : start.low;
+    half = (half << 8) | byte;
+  }
+  start.length = key.size();
+  return start;
+}
+
+// The result of comparing two keys from what is kept of them, or nothing when the records are
+// needed. Bytes past a short key are zeros, so two keys whose kept bytes are equal and which
+// are both known whole differ only in length: the shorter is the beginning of the longer.
+std::optional<int> CompareStarts(const KeyStart& first, const KeyStart& second) {
+  if (first.high != second.high) return first.high < second.high ? -1 : 1;
+  if (first.low != second.low) return first.low < second.low ? -1 : 1;
+  if (first.length > KeyStart::kBytes || second.length > KeyStart::kBytes) return std::nullopt;
+  if (first.length == second.length) return 0;
+  return first.length < second.length ? -1 : 1;
+}
+
+// An entry as the sort moves it: the record with the start of its keys, so that most
+// comparisons never touch the records, which lie scattered in memory. The results are those of
+// the comparison itself, so the sort makes the same swaps either way.
+struct SortEntry {
+  KeyStart first_key;
+  KeyStart second_key;  // the demo name within a group; unused by the other orders
+  ProductionRecord* record;
+};
+
+SortEntry EntryOf(ProductionRecord* record, Comparison compare) {
+  const auto upper = [](unsigned char byte) { return kUpper[byte]; };
+  SortEntry entry{{}, {}, record};
+  if (compare == CompareByName) {
+    entry.first_key = StartOf(record->demo_name.View(), upper);
+  } else if (compare == CompareByGroup) {
+    entry.first_key = StartOf(record->group.View(), upper);
+    entry.second_key = StartOf(record->demo_name.View(), upper);
+  } else if (compare == CompareByDiskId) {
+    entry.first_key = StartOf(record->disk_id.View(), [](unsigned char byte) { return byte; });
+  }
+  return entry;
+}
+
+int CompareEntries(const SortEntry& first, const SortEntry& second, Comparison compare) {
+  const std::optional<int> by_first_key = CompareStarts(first.first_key, second.first_key);
+  if (!by_first_key) return compare(*first.record, *second.record);
+  if (*by_first_key != 0 || compare != CompareByGroup) return *by_first_key;
+  const std::optional<int> by_second_key = CompareStarts(first.second_key, second.second_key);
+  return by_second_key ? *by_second_key : compare(*first.record, *second.record);
+}
+
 // A range of entries still to be sorted, both ends included; empty or a single entry when
 // first >= last.
 struct Range {
@@ -65,15 +134,15 @@ struct Parts {
 // stays the pivot even when a swap moves it, and swaps each pair found on the wrong sides (also
 // an entry with itself). The entries of the left part then sort no later than the pivot and
 // those of the right part no earlier.
-Parts Partition(std::vector<ProductionRecord*>& entries, Range range, Comparison compare) {
+Parts Partition(std::vector<SortEntry>& entries, Range range, Comparison compare) {
   int i = range.first;
   int j = range.last;
-  const ProductionRecord& pivot = *entries[(range.first + range.last) / 2];
+  const SortEntry pivot = entries[static_cast<std::size_t>((range.first + range.last) / 2)];
   do {
-    while (compare(*entries[i], pivot) < 0) ++i;
-    while (compare(*entries[j], pivot) > 0) --j;
+    while (CompareEntries(entries[static_cast<std::size_t>(i)], pivot, compare) < 0) ++i;
+    while (CompareEntries(entries[static_cast<std::size_t>(j)], pivot, compare) > 0) --j;
     if (i <= j) {
-      std::swap(entries[i], entries[j]);
+      std::swap(entries[static_cast<std::size_t>(i)], entries[static_cast<std::size_t>(j)]);
       ++i;
       --j;
     }
@@ -105,8 +174,11 @@ int CompareByDiskId(const ProductionRecord& first, const ProductionRecord& secon
 // part followed by a loop over the right one would do. The right parts wait on a stack of our
 // own instead of the call stack, so no input, however unlucky its splits, can exhaust it.
 void SortList(ProductionList& list, Comparison compare) {
-  std::vector<ProductionRecord*>& entries = list.Entries();
-  if (entries.empty()) return;
+  std::vector<ProductionRecord*>& records = list.Entries();
+  if (records.empty()) return;
+  std::vector<SortEntry> entries;
+  entries.reserve(records.size());
+  for (ProductionRecord* record : records) entries.push_back(EntryOf(record, compare));
   std::vector<Range> waiting_right_parts;
   Range range{0, static_cast<int>(entries.size()) - 1};
   while (true) {
@@ -121,6 +193,7 @@ void SortList(ProductionList& list, Comparison compare) {
       break;
     }
   }
+  for (std::size_t k = 0; k < entries.size(); ++k) records[k] = entries[k].record;
 }
 
 }  // namespace discat
