@@ -2,7 +2,8 @@
 # Installs what Discat needs to build and test on Debian 12 (skipped when already installed).
 set -euo pipefail
 
-packages=(cmake make g++ qt6-base-dev libgtest-dev locales clang libclang-rt-14-dev xvfb xauth)
+packages=(cmake make g++ qt6-base-dev libgtest-dev locales clang libclang-rt-14-dev xvfb xauth
+  fonts-liberation2)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

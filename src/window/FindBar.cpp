@@ -25,7 +25,7 @@ void Tmainform::BuildFindBar() {
 
   Panel1 = std::make_unique<toolkit::Panel>(guard_, CoolBar1->Inner(), Rect{0, 0, 260, 22},
                                             toolkit::BevelStyle::kLowered);
-  ck_demo = std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Demo name", Rect{8, 2, 81, 17});
+  ck_demo = std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Demo name", Rect{8, 2, 89, 17});
   ck_group = std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Group", Rect{104, 2, 57, 17});
   ck_comment =
       std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Comment", Rect{176, 2, 73, 17});
