@@ -29,6 +29,8 @@ class ProductionList {
   void FreeRecord(ProductionRecord* record);
 
   int Count() const { return static_cast<int>(entries_.size()); }
+  // Makes room for count entries in all, so that appending them moves nothing.
+  void Reserve(std::size_t count) { entries_.reserve(count); }
   // The entry at index, 0 <= index < Count(); otherwise ListIndexError.
   ProductionRecord* At(long long index) const;
   void Add(ProductionRecord* record);

@@ -51,70 +51,70 @@ int CompareExactly(std::string_view first, std::string_view second) {
   return CompareOrdinal(first, second, [](unsigned char byte) { return byte; });
 }
 
-// A key as far as the sort keeps it beside the record: its first bytes, folded as the comparison
-// folds them and read as big-endian numbers, and its length. Keys that differ in those bytes are
-// ordered like the numbers; a key no longer than the bytes kept is known whole.
-struct KeyStart {
-  static constexpr std::size_t kBytes = 16;
+// The start of a key as the sort keeps it beside the record: its first bytes, folded as the
+// comparison folds them and read as big-endian numbers, and its length. Keys that differ in
+// those bytes are ordered like the numbers; a key no longer than the bytes kept is known whole.
+constexpr std::uint8_t kUnknownLength = 0xFF;  // no field is that long
 
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  std::size_t length = kUnknownLength;
-
-  static constexpr std::size_t kUnknownLength = ~std::size_t{0};
-};
-
-template <typename Fold>
-KeyStart StartOf(std::string_view key, Fold fold) {
-  KeyStart start;
-  for (std::size_t i = 0; i < KeyStart::kBytes; ++i) {
+template <std::size_t Words, typename Fold>
+void KeepStart(std::string_view key, Fold fold, std::uint64_t (&words)[Words],
+               std::uint8_t& length) {
+  for (std::size_t i = 0; i < 8 * Words; ++i) {
     const unsigned char byte = i < key.size() ? fold(static_cast<unsigned char>(key[i])) : 0;
-    std::uint64_t& half = i < 8 ? start.high : start.low;
-    half = (half << 8) | byte;
+    words[i / 8] = (words[i / 8] << 8) | byte;
   }
-  start.length = key.size();
-  return start;
+  length = static_cast<std::uint8_t>(key.size());
 }
 
-// The result of comparing two keys from what is kept of them, or nothing when the records are
-// needed. Bytes past a short key are zeros, so two keys whose kept bytes are equal and which
-// are both known whole differ only in length: the shorter is the beginning of the longer.
-std::optional<int> CompareStarts(const KeyStart& first, const KeyStart& second) {
-  if (first.high != second.high) return first.high < second.high ? -1 : 1;
-  if (first.low != second.low) return first.low < second.low ? -1 : 1;
-  if (first.length > KeyStart::kBytes || second.length > KeyStart::kBytes) return std::nullopt;
-  if (first.length == second.length) return 0;
-  return first.length < second.length ? -1 : 1;
+// The order of two keys from their kept starts, or nothing when the records are needed. Bytes
+// past a short key are zeros, so two keys whose kept bytes are equal and which are both known
+// whole differ only in length: the shorter is the beginning of the longer.
+template <std::size_t Words>
+std::optional<int> CompareStarts(const std::uint64_t (&first)[Words], std::uint8_t first_length,
+                                 const std::uint64_t (&second)[Words], std::uint8_t second_length) {
+  for (std::size_t w = 0; w < Words; ++w) {
+    if (first[w] != second[w]) return first[w] < second[w] ? -1 : 1;
+  }
+  if (first_length > 8 * Words || second_length > 8 * Words) return std::nullopt;
+  if (first_length == second_length) return 0;
+  return first_length < second_length ? -1 : 1;
 }
 
 // An entry as the sort moves it: the record with the start of its keys, so that most
 // comparisons never touch the records, which lie scattered in memory. The results are those of
 // the comparison itself, so the sort makes the same swaps either way.
 struct SortEntry {
-  KeyStart first_key;
-  KeyStart second_key;  // the demo name within a group; unused by the other orders
-  ProductionRecord* record;
+  std::uint64_t first_key[2] = {};
+  std::uint64_t second_key[2] = {};  // the demo name within a group; unused by the other orders
+  ProductionRecord* record = nullptr;
+  std::uint8_t first_length = kUnknownLength;
+  std::uint8_t second_length = kUnknownLength;
 };
 
 SortEntry EntryOf(ProductionRecord* record, Comparison compare) {
   const auto upper = [](unsigned char byte) { return kUpper[byte]; };
-  SortEntry entry{{}, {}, record};
+  SortEntry entry;
+  entry.record = record;
   if (compare == CompareByName) {
-    entry.first_key = StartOf(record->demo_name.View(), upper);
+    KeepStart(record->demo_name.View(), upper, entry.first_key, entry.first_length);
   } else if (compare == CompareByGroup) {
-    entry.first_key = StartOf(record->group.View(), upper);
-    entry.second_key = StartOf(record->demo_name.View(), upper);
+    KeepStart(record->group.View(), upper, entry.first_key, entry.first_length);
+    KeepStart(record->demo_name.View(), upper, entry.second_key, entry.second_length);
   } else if (compare == CompareByDiskId) {
-    entry.first_key = StartOf(record->disk_id.View(), [](unsigned char byte) { return byte; });
+    KeepStart(
+        record->disk_id.View(), [](unsigned char byte) { return byte; }, entry.first_key,
+        entry.first_length);
   }
   return entry;
 }
 
 int CompareEntries(const SortEntry& first, const SortEntry& second, Comparison compare) {
-  const std::optional<int> by_first_key = CompareStarts(first.first_key, second.first_key);
+  const std::optional<int> by_first_key =
+      CompareStarts(first.first_key, first.first_length, second.first_key, second.first_length);
   if (!by_first_key) return compare(*first.record, *second.record);
   if (*by_first_key != 0 || compare != CompareByGroup) return *by_first_key;
-  const std::optional<int> by_second_key = CompareStarts(first.second_key, second.second_key);
+  const std::optional<int> by_second_key =
+      CompareStarts(first.second_key, first.second_length, second.second_key, second.second_length);
   return by_second_key ? *by_second_key : compare(*first.record, *second.record);
 }
 

@@ -78,19 +78,22 @@ GridCells::RowTexts GridCells::ReadCellsIn(const Chunks& chunks, const Row& row)
   return cells;
 }
 
-std::uint64_t GridCells::CellPosition(const Row& row, int column) const {
+GridCells::CellPlace GridCells::FindCell(const Row& row, int column) const {
+  CellPlace place;
   const char* start = At(chunks_, row.cells);
   const char* p = start;
-  for (int c = 0; c < column; ++c) p += ReadLength(p);
-  return row.cells + static_cast<std::uint64_t>(p - start);
-}
-
-bool GridCells::LaterCellsEmpty(const Row& row, int column) const {
-  const RowTexts cells = ReadCells(row);
-  for (int c = column + 1; c < kColumns; ++c) {
-    if (!cells[static_cast<std::size_t>(c)].empty()) return false;
+  for (int c = 0; c < kColumns; ++c) {
+    const char* length_at = p;
+    const std::size_t length = ReadLength(p);
+    if (c == column) {
+      place.position = row.cells + static_cast<std::uint64_t>(length_at - start);
+      place.text = std::string_view(p, length);
+    } else if (c > column && length != 0) {
+      place.later_cells_empty = false;
+    }
+    p += length;
   }
-  return true;
+  return place;
 }
 
 std::uint64_t GridCells::Append(std::string_view bytes) {
@@ -107,30 +110,28 @@ std::uint64_t GridCells::Append(std::string_view bytes) {
 
 void GridCells::StoreCells(int row, int column, std::string_view text) {
   Row& target = rows_[static_cast<std::size_t>(row)];
-  const bool at_tail = tail_row_ == row;
-  scratch_.clear();
-  if (at_tail && LaterCellsEmpty(target, column)) {
-    // The usual way a row is written, column after column: only the new cell and the empty
-    // ones after it are written again.
-    const std::uint64_t cell = CellPosition(target, column);
-    used_ = cell % kChunkBytes;
-    AppendCell(scratch_, text);
-    for (int c = column + 1; c < kColumns; ++c) AppendLength(scratch_, 0);
-    if (used_ + scratch_.size() <= kChunkBytes) {
-      Append(scratch_);
-      return;
-    }
-    used_ = target.cells % kChunkBytes;  // does not fit after the row's start: move the row
-    scratch_.clear();
-  }
   const RowTexts cells = ReadCells(target);
+  scratch_.clear();
   for (int c = 0; c < kColumns; ++c) {
     AppendCell(scratch_, c == column ? text : cells[static_cast<std::size_t>(c)]);
   }
-  if (at_tail) used_ = target.cells % kChunkBytes;
+  if (tail_row_ == row) used_ = target.cells % kChunkBytes;
   target.cells = Append(scratch_);
   tail_row_ = row;
   if (ArenaBytes() > arena_after_compaction_ + kCompactionSlack) Compact();
+}
+
+// The usual way a row is written, column after column at the end of the arena: only the new
+// cell and the empty ones after it are written again.
+bool GridCells::RewriteTail(const CellPlace& place, int column, std::string_view text) {
+  scratch_.clear();
+  AppendCell(scratch_, text);
+  for (int c = column + 1; c < kColumns; ++c) AppendLength(scratch_, 0);
+  const std::size_t offset = place.position % kChunkBytes;
+  if (offset + scratch_.size() > kChunkBytes) return false;
+  used_ = offset;
+  Append(scratch_);
+  return true;
 }
 
 void GridCells::SetCell(int column, int row, std::string_view text) {
@@ -144,7 +145,13 @@ void GridCells::SetCell(int column, int row, std::string_view text) {
     }
     target.number = kNumberInArena;
   }
-  if (ReadCells(target)[static_cast<std::size_t>(column)] == text) return;
+  if (target.cells == kNoCells) {
+    if (!text.empty()) StoreCells(row, column, text);
+    return;
+  }
+  const CellPlace place = FindCell(target, column);
+  if (place.text == text) return;
+  if (tail_row_ == row && place.later_cells_empty && RewriteTail(place, column, text)) return;
   StoreCells(row, column, text);
 }
 

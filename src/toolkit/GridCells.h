@@ -54,11 +54,20 @@ class GridCells {
   static const char* At(const Chunks& chunks, std::uint64_t position);
   static RowTexts ReadCellsIn(const Chunks& chunks, const Row& row);
   RowTexts ReadCells(const Row& row) const { return ReadCellsIn(chunks_, row); }
-  // Where the length of column's cell lies in the row's stored cells.
-  std::uint64_t CellPosition(const Row& row, int column) const;
-  bool LaterCellsEmpty(const Row& row, int column) const;
-  // Stores the row's cells with one of them replaced by text.
+  // A cell of a row with cells: where its length lies in the arena, its text, and whether every
+  // cell after it is empty.
+  struct CellPlace {
+    std::uint64_t position = 0;
+    std::string_view text;
+    bool later_cells_empty = true;
+  };
+
+  CellPlace FindCell(const Row& row, int column) const;
+  // Stores the row's cells anew at the end of the arena, with one of them replaced by text.
   void StoreCells(int row, int column, std::string_view text);
+  // Rewrites the cell of the row that owns the arena's end, and the empty cells after it, in
+  // place; false when they do not fit there.
+  bool RewriteTail(const CellPlace& place, int column, std::string_view text);
   // Puts bytes at the end of the arena and returns their position.
   std::uint64_t Append(std::string_view bytes);
   void Compact();

@@ -49,6 +49,7 @@ void Tmainform::LoadList() {
   RecordReader file(list_file_, file_calls_);
   list_stamp_ = file.Stamp();
   CheckFitsInMemory(file.RecordCount());
+  production_list->Reserve(static_cast<std::size_t>(production_list->Count() + file.RecordCount()));
   try {
     long long n = 1;
     RecordImage buffer;
