@@ -11,15 +11,6 @@ namespace discat::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <typename Work>
-double SecondsFor(Work work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void SetTypicalFilter(Tmainform& form) {
   form.c_pr->SetChecked(true);
   form.c_dem->SetChecked(true);

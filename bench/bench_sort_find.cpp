@@ -19,15 +19,6 @@ namespace discat::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <typename Work>
-double SecondsFor(Work work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 struct SortCommand {
   std::string_view name;
   Comparison compare;

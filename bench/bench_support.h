@@ -1,9 +1,18 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
 namespace discat::bench {
+
+// The wall time of one run of work, in seconds.
+template <typename Work>
+double SecondsFor(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // Prints one figure: name value unit.
 void Report(std::string_view name, double value, std::string_view unit);

@@ -115,6 +115,10 @@ std::optional<unsigned char> FromUnicode(char32_t character) {
   return LookUpByte(character);
 }
 
+const std::array<unsigned char, 256>& UpperTable() {
+  return kToUpper;
+}
+
 unsigned char ToUpper(unsigned char byte) {
   return kToUpper[byte];
 }

@@ -2,6 +2,7 @@
 // (Polish, Czech, Slovak, Hungarian, German, ...). The one place that knows its characters.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -19,5 +20,7 @@ std::optional<unsigned char> FromUnicode(char32_t character);
 // The upper-case byte of a byte: the letters of the code page, ASCII and accented, map to their
 // capitals; every other byte maps to itself. Upper-casing never changes a text's length.
 unsigned char ToUpper(unsigned char byte);
+// The same upper-casing as a table, for loops that fold millions of bytes.
+const std::array<unsigned char, 256>& UpperTable();
 
 }  // namespace discat::cp1250

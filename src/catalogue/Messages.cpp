@@ -14,6 +14,10 @@ std::string Quoted(std::string_view prefix, std::string_view text) {
 
 }  // namespace
 
+std::string TotalLines(long long count) {
+  return std::string(kTotalLines) + std::to_string(count);
+}
+
 std::string NoneObjectsFound(std::string_view text) {
   return Quoted("None objects found with substring : ", text);
 }

@@ -15,6 +15,7 @@ inline constexpr std::string_view kListFileName = "discat.lst";
 inline constexpr std::string_view kHello = " Hello! Load the list.";
 inline constexpr std::string_view kGridFilling = "  Grid is filling up...";
 inline constexpr std::string_view kTotalLines = "  Total lines : ";
+std::string TotalLines(long long count);
 inline constexpr std::string_view kListLoading = "  List is loading -> record : ";
 inline constexpr std::string_view kListWriting = "  List is writing -> record : ";
 

@@ -30,18 +30,7 @@ int CompareOrdinal(std::string_view first, std::string_view second, Fold fold) {
   return first.size() < second.size() ? -1 : 1;
 }
 
-// cp1250::ToUpper as a table of its own, so that a comparison folds a byte without a call: a
-// sort of a large catalogue makes tens of millions of comparisons. cp1250's tables are
-// constants, so reading them while this one is built is safe.
-std::array<unsigned char, 256> MakeUpperTable() {
-  std::array<unsigned char, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    table[byte] = cp1250::ToUpper(static_cast<unsigned char>(byte));
-  }
-  return table;
-}
-
-const std::array<unsigned char, 256> kUpper = MakeUpperTable();
+const std::array<unsigned char, 256>& kUpper = cp1250::UpperTable();
 
 int CompareUpperCased(std::string_view first, std::string_view second) {
   return CompareOrdinal(first, second, [](unsigned char byte) { return kUpper[byte]; });

@@ -6,17 +6,7 @@ namespace discat {
 
 namespace {
 
-// cp1250::ToUpper as a table of its own, so that the scans below fold a byte without a call.
-// cp1250's tables are constants, so reading them while this one is built is safe.
-std::array<unsigned char, 256> MakeUpperTable() {
-  std::array<unsigned char, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    table[byte] = cp1250::ToUpper(static_cast<unsigned char>(byte));
-  }
-  return table;
-}
-
-const std::array<unsigned char, 256> kUpper = MakeUpperTable();
+const std::array<unsigned char, 256>& kUpper = cp1250::UpperTable();
 
 unsigned char Upper(char byte) {
   return kUpper[static_cast<unsigned char>(byte)];

@@ -55,10 +55,6 @@ void WriteCells(toolkit::StringGrid& grid, int row, const EditTexts& edits) {
   }
 }
 
-std::string TotalLinesText(int count) {
-  return std::string(messages::kTotalLines) + std::to_string(count);
-}
-
 }  // namespace
 
 void Tmainform::BuildEditBar() {
@@ -168,7 +164,7 @@ void Tmainform::InsertLine() {
     production_list->FreeRecord(record);
     throw;
   }
-  StatusBar1->SetText(TotalLinesText(production_list->Count()));
+  StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }
 
 void Tmainform::Deleteline1Click() {
@@ -192,7 +188,7 @@ void Tmainform::Deleteline1Click() {
     discat->SetRowCount(discat->RowCount() - 1);
     for (int i = r; i < discat->RowCount(); ++i) discat->SetNumberCell(0, i, i);
   }
-  StatusBar1->SetText(TotalLinesText(production_list->Count()));
+  StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }
 
 }  // namespace discat

@@ -71,18 +71,24 @@ void Tmainform::ToolButton2Click() {
   discat->SetFocus();
 }
 
+// A search needs a text and a ticked column; otherwise the user is told which is missing.
+bool Tmainform::SearchInputIsComplete(const std::string& text) {
+  if (text.empty()) {
+    guard_.Boxes().Information(messages::kEnterTextToFind);
+    return false;
+  }
+  if (!TickedColumns(*this).Any()) {
+    guard_.Boxes().Information(messages::kNoColumnsSelected);
+    return false;
+  }
+  return true;
+}
+
 void Tmainform::FindFirst() {
   ToolButton4->SetEnabled(true);
   find_active = 0;
   const std::string text = txt_ed->Text();
-  if (text.empty()) {
-    guard_.Boxes().Information(messages::kEnterTextToFind);
-    return;
-  }
-  if (!TickedColumns(*this).Any()) {
-    guard_.Boxes().Information(messages::kNoColumnsSelected);
-    return;
-  }
+  if (!SearchInputIsComplete(text)) return;
   find_index = 0;
   find_row = 0;
   ScanForText(text, messages::NoneObjectsFound(text));
@@ -91,14 +97,7 @@ void Tmainform::FindFirst() {
 void Tmainform::FindNext() {
   if (find_active != 1) return;
   const std::string text = txt_ed->Text();
-  if (text.empty()) {
-    guard_.Boxes().Information(messages::kEnterTextToFind);
-    return;
-  }
-  if (!TickedColumns(*this).Any()) {
-    guard_.Boxes().Information(messages::kNoColumnsSelected);
-    return;
-  }
+  if (!SearchInputIsComplete(text)) return;
   ScanForText(text, messages::NoMoreObjectsFound(text));
 }
 

@@ -30,7 +30,7 @@ void Tmainform::FillGrid() {
   } else {
     discat->SetRowCount(discat->RowCount() - 1);
   }
-  StatusBar1->SetText(std::string(messages::kTotalLines) + std::to_string(n));
+  StatusBar1->SetText(messages::TotalLines(n));
 }
 
 }  // namespace discat

@@ -122,6 +122,7 @@ class Tmainform {
   void BuildFindBar();
   // Find bar: the walk through the list shared by FindFirst and FindNext, and the recount of
   // the match's grid row after the grid was rebuilt.
+  bool SearchInputIsComplete(const std::string& text);
   void ScanForText(const std::string& text, const std::string& not_found_message);
   void RecountStaleFindRow();
   void BuildFilterBar();
