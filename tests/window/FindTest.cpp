@@ -338,6 +338,25 @@ TEST_F(FindTest, EnterWorksWhereverTheFocusIsInTheWindow) {
   }
 }
 
+TEST_F(FindTest, EnterInAFieldOfTheEditBarSearchesButOnItsButtonsPressesThem) {
+  Tmainform& form = OpenWith(kLines);
+  form.Find1Click();
+  SetSearch("verses", kDemoName);
+  form.Loadlist1Click();  // the edit bar opens beside the find bar, on line 1
+  PressKey(form.Edit1->Widget(), Qt::Key_Return);
+  EXPECT_EQ(form.discat->SelectedRow(), 5);
+  EXPECT_FALSE(form.CoolBar1->Visible());
+  EXPECT_TRUE(form.CoolBar3->Visible());
+  EXPECT_EQ(form.list_changed, 0);
+
+  form.Find1Click();
+  form.discat->SetCurrentRow(2);
+  PressKey(form.Button4->Widget(), Qt::Key_Return);  // "Cancel"
+  EXPECT_FALSE(form.CoolBar3->Visible());
+  EXPECT_TRUE(form.CoolBar1->Visible()) << "Enter on a button must not run the search";
+  EXPECT_EQ(form.discat->SelectedRow(), 2);
+}
+
 TEST_F(FindTest, EnterWithAnEmptyTextKeepsTheBarOpen) {
   Tmainform& form = OpenWith(kLines);
   form.Find1Click();
