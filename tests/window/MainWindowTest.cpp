@@ -1,9 +1,10 @@
 // Start-up, the grid fill, column sizing and closing, through the real window.
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QApplication>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -281,6 +282,24 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
   EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
   EXPECT_EQ(form.discat->View()->model()->index(0, 1).data(Qt::AccessibleTextRole).toString(),
             "Demo");
+}
+
+}  // namespace
+}  // namespace discat::testing
+
+namespace discat::testing {
+namespace {
+
+TEST_F(MainWindowTest, TheRightButtonOverTheGridOpensThePopupMenu) {
+  WriteListFile({{"Demo", "Group", "D1", "1K", "note"}});
+  Tmainform& form = Open();
+  QWidget* viewport = form.discat->View()->viewport();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
+                          viewport->mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(viewport, &click);
+  QMenu* menu = form.Window().Popup().Menu();
+  EXPECT_TRUE(menu->isVisible());
+  menu->close();
 }
 
 }  // namespace
