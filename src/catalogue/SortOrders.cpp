@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -55,16 +54,18 @@ void KeepStart(std::string_view key, Fold fold, std::uint64_t (&words)[Words],
   length = static_cast<std::uint8_t>(key.size());
 }
 
-// The order of two keys from their kept starts, or nothing when the records are needed. Bytes
-// past a short key are zeros, so two keys whose kept bytes are equal and which are both known
-// whole differ only in length: the shorter is the beginning of the longer.
+// The order of two keys from their kept starts (-1, 0 or +1), or kRecordsNeeded. Bytes past a
+// short key are zeros, so two keys whose kept bytes are equal and which are both known whole
+// differ only in length: the shorter is the beginning of the longer.
+constexpr int kRecordsNeeded = 2;
+
 template <std::size_t Words>
-std::optional<int> CompareStarts(const std::uint64_t (&first)[Words], std::uint8_t first_length,
-                                 const std::uint64_t (&second)[Words], std::uint8_t second_length) {
+inline int CompareStarts(const std::uint64_t (&first)[Words], std::uint8_t first_length,
+                         const std::uint64_t (&second)[Words], std::uint8_t second_length) {
   for (std::size_t w = 0; w < Words; ++w) {
     if (first[w] != second[w]) return first[w] < second[w] ? -1 : 1;
   }
-  if (first_length > 8 * Words || second_length > 8 * Words) return std::nullopt;
+  if (first_length > 8 * Words || second_length > 8 * Words) return kRecordsNeeded;
   if (first_length == second_length) return 0;
   return first_length < second_length ? -1 : 1;
 }
@@ -97,14 +98,14 @@ SortEntry EntryOf(ProductionRecord* record, Comparison compare) {
   return entry;
 }
 
-int CompareEntries(const SortEntry& first, const SortEntry& second, Comparison compare) {
-  const std::optional<int> by_first_key =
+inline int CompareEntries(const SortEntry& first, const SortEntry& second, Comparison compare) {
+  const int by_first_key =
       CompareStarts(first.first_key, first.first_length, second.first_key, second.first_length);
-  if (!by_first_key) return compare(*first.record, *second.record);
-  if (*by_first_key != 0 || compare != CompareByGroup) return *by_first_key;
-  const std::optional<int> by_second_key =
+  if (by_first_key == kRecordsNeeded) return compare(*first.record, *second.record);
+  if (by_first_key != 0 || compare != CompareByGroup) return by_first_key;
+  const int by_second_key =
       CompareStarts(first.second_key, first.second_length, second.second_key, second.second_length);
-  return by_second_key ? *by_second_key : compare(*first.record, *second.record);
+  return by_second_key == kRecordsNeeded ? compare(*first.record, *second.record) : by_second_key;
 }
 
 // A range of entries still to be sorted, both ends included; empty or a single entry when
@@ -167,7 +168,13 @@ void SortList(ProductionList& list, Comparison compare) {
   if (records.empty()) return;
   std::vector<SortEntry> entries;
   entries.reserve(records.size());
-  for (ProductionRecord* record : records) entries.push_back(EntryOf(record, compare));
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    // The records lie scattered once the catalogue was sorted; asking for one a few places
+    // ahead lets its memory arrive while this one is read.
+    constexpr std::size_t kAhead = 8;
+    if (k + kAhead < records.size()) __builtin_prefetch(records[k + kAhead]);
+    entries.push_back(EntryOf(records[k], compare));
+  }
   std::vector<Range> waiting_right_parts;
   Range range{0, static_cast<int>(entries.size()) - 1};
   while (true) {
