@@ -2,11 +2,13 @@
 # Feeds random list files to Discat for SECONDS seconds (default 60) with the libFuzzer target
 # discat-fuzz-listfile, built with clang under the address and undefined-behaviour sanitizers.
 # The fuzzer works on a copy of tests/fuzz/corpus in a temporary folder, so nothing in the
-# repository is written. Exits non-zero when an input crashes; the input is kept and named.
+# repository is written. Exits non-zero when an input crashes, leaks or takes over 30 s; the
+# input is kept and named.
 #
 # Usage: scripts/fuzz.sh [SECONDS]   (FUZZ_BUILD_DIR=<dir> builds elsewhere than build-fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$(pwd)"
 seconds="${1:-60}"
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
 
@@ -15,13 +17,17 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TY
 cmake --build "$build" -j"$(nproc)" --target discat-fuzz-listfile
 fuzzer="$(cd "$build" && pwd)/discat-fuzz-listfile"
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/discat-fuzz.XXXXXX")"
+# Every input is saved with fsync; on a memory file system that costs nothing.
+base="${TMPDIR:-/tmp}"
+[ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
+work="$(mktemp -d "$base/discat-fuzz.XXXXXX")"
 mkdir -p "$work/corpus" "$work/tmp"
 cp tests/fuzz/corpus/* "$work/corpus/"
 
 status=0
 (cd "$work" && TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen \
-  "$fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+  LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp" \
+  "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=30 -print_final_stats=1 \
   -artifact_prefix="$work/" corpus >"$work/log" 2>&1) || status=$?
 
 grep -E '^(Done [0-9]+ runs|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' \

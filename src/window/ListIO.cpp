@@ -46,11 +46,12 @@ std::string WithNumber(std::string_view text, long long number) {
 
 void Tmainform::LoadList() {
   list_stamp_ = StampOf(list_file_);
-  RecordReader file(list_file_, file_calls_);
-  list_stamp_ = file.Stamp();
-  CheckFitsInMemory(file.RecordCount());
-  production_list->Reserve(static_cast<std::size_t>(production_list->Count() + file.RecordCount()));
   try {
+    RecordReader file(list_file_, file_calls_);
+    list_stamp_ = file.Stamp();
+    CheckFitsInMemory(file.RecordCount());
+    production_list->Reserve(
+        static_cast<std::size_t>(production_list->Count() + file.RecordCount()));
     long long n = 1;
     RecordImage buffer;
     while (file.Position() < file.RecordCount()) {
@@ -61,7 +62,9 @@ void Tmainform::LoadList() {
     }
     file.Close();
   } catch (...) {
-    list_loaded_in_part_ = true;
+    // Lines of an existing file are missing from the catalogue (all of them when it could not be
+    // opened or is too large), so a save must not replace it without asking.
+    list_loaded_in_part_ = list_stamp_.exists;
     throw;
   }
 }

@@ -138,7 +138,8 @@ class Tmainform {
   const FileCalls& file_calls_;
   // The list file as this window last read or wrote it.
   FileStamp list_stamp_;
-  // A read failed after the file opened: the catalogue holds only the lines before it.
+  // Loading failed on an existing file: the catalogue holds only the lines read before the
+  // failure (perhaps none), so a save must not replace the file without asking.
   bool list_loaded_in_part_ = false;
 };
 

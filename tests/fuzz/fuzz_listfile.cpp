@@ -3,7 +3,6 @@
 // catalogue, the catalogue is saved and the saved file is read back. Whatever the bytes are, every
 // whole record must survive with its five texts cut to their fields; anything else aborts.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -14,12 +13,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "catalogue/ListFile.h"
 #include "catalogue/SortOrders.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/Text.h"
@@ -148,17 +147,15 @@ void CheckSorted(const discat::Tmainform& form, discat::Comparison compare) {
   }
 }
 
-// The saved file as a new start reads it: whole records only, each written with its length
-// bytes within the fields, zeros after the texts and byte 285 set to 1.
+// The saved file, read byte by byte: whole records only, each written with its length bytes
+// within the fields, zeros after the texts and byte 285 set to 1.
 std::vector<Texts> ReadSavedFile(const std::string& path) {
-  discat::RecordReader reader(path);
-  Check(static_cast<std::uintmax_t>(reader.RecordCount()) * discat::kRecordSize ==
-            fs::file_size(path),
-        "saved file is not whole records");
-  std::vector<Texts> records;
-  discat::RecordImage image;
-  while (reader.Position() < reader.RecordCount()) {
-    reader.Read(image);
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  Check(bytes.size() % discat::kRecordSize == 0, "saved file is not whole records");
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  for (std::size_t offset = 0; offset < bytes.size(); offset += discat::kRecordSize) {
+    const std::uint8_t* image = data + offset;
     for (std::size_t field = 0; field < kOffsets.size(); ++field) {
       const std::size_t length = image[kOffsets[field]];
       Check(length <= kCapacities[field], "saved length byte above the capacity");
@@ -167,10 +164,8 @@ std::vector<Texts> ReadSavedFile(const std::string& path) {
       }
     }
     Check(image[kShownOffset] == 1, "saved byte 285 is not 1");
-    records.push_back(TextsOfImage(image));
   }
-  reader.Close();
-  return records;
+  return TextsOfFile(data, bytes.size());
 }
 
 void CheckOnlyTheListFileIsLeft(const fs::path& folder) {
