@@ -155,25 +155,10 @@ void GridCells::SetCell(int column, int row, std::string_view text) {
   StoreCells(row, column, text);
 }
 
-void GridCells::SetNumberCell(int column, int row, long long value) {
-  if (column == 0 && value > 0 && value <= std::numeric_limits<std::int32_t>::max()) {
-    rows_.at(static_cast<std::size_t>(row)).number = static_cast<std::int32_t>(value);
-    return;
-  }
-  SetCell(column, row, std::to_string(value));
-}
-
 std::string GridCells::Cell(int column, int row) const {
   const Row& source = rows_.at(static_cast<std::size_t>(row));
   if (column == 0 && source.number != kNumberInArena) return std::to_string(source.number);
   return std::string(ReadCells(source).at(static_cast<std::size_t>(column)));
-}
-
-void GridCells::CopyRow(int destination, int source) {
-  const Row copy = rows_.at(static_cast<std::size_t>(source));
-  rows_.at(static_cast<std::size_t>(destination)) = copy;
-  // The two rows now share their cells, so neither may rewrite them in place.
-  if (tail_row_ == source || tail_row_ == destination) tail_row_ = -1;
 }
 
 void GridCells::Compact() {

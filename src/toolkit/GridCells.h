@@ -29,10 +29,21 @@ class GridCells {
 
   void SetCell(int column, int row, std::string_view text);
   // Writes the decimal text of value, as SetCell would.
-  void SetNumberCell(int column, int row, long long value);
+  void SetNumberCell(int column, int row, long long value) {
+    if (column == 0 && value > 0 && value <= kLargestRowNumber) {
+      RowAt(row).number = static_cast<std::int32_t>(value);
+      return;
+    }
+    SetCell(column, row, std::to_string(value));
+  }
   std::string Cell(int column, int row) const;
   // Every cell of source replaces the cell of destination.
-  void CopyRow(int destination, int source);
+  void CopyRow(int destination, int source) {
+    const Row copy = RowAt(source);
+    RowAt(destination) = copy;
+    // The two rows now share their cells, so neither may rewrite them in place.
+    if (tail_row_ == source || tail_row_ == destination) tail_row_ = -1;
+  }
 
   // Bytes the arena holds, live or not (for tests and benchmarks).
   std::size_t ArenaBytes() const;
@@ -42,10 +53,14 @@ class GridCells {
   // Column 0 holds its text in the arena rather than as a number.
   static constexpr std::int32_t kNumberInArena = -1;
 
+  static constexpr long long kLargestRowNumber = 0x7FFFFFFF;
+
   struct Row {
     std::uint64_t cells = kNoCells;
     std::int32_t number = kNumberInArena;
   };
+
+  Row& RowAt(int row) { return rows_.at(static_cast<std::size_t>(row)); }
 
   using RowTexts = std::array<std::string_view, kColumns>;
 

@@ -128,20 +128,12 @@ void StringGrid::OnViewCurrentRowChanged(int model_row) {
   if (!syncing_) selected_row_ = model_row + 1;
 }
 
-void StringGrid::MarkChanged(int row) {
-  if (row == 0) {
-    header_changed_ = true;
-  } else {
-    first_changed_row_ = first_changed_row_ < 0 ? row : std::min(first_changed_row_, row);
-    last_changed_row_ = std::max(last_changed_row_, row);
-  }
-  if (!sync_posted_) {
-    sync_posted_ = true;
-    // A backstop for changes made outside a handler: the view is brought up to date before the
-    // event loop next paints it.
-    QMetaObject::invokeMethod(
-        view_, [this] { Sync(); }, Qt::QueuedConnection);
-  }
+void StringGrid::PostSync() {
+  sync_posted_ = true;
+  // A backstop for changes made outside a handler: the view is brought up to date before the
+  // event loop next paints it.
+  QMetaObject::invokeMethod(
+      view_, [this] { Sync(); }, Qt::QueuedConnection);
 }
 
 void StringGrid::SetRowCount(int count) {
@@ -162,23 +154,9 @@ void StringGrid::SetRowCount(int count) {
 }
 
 void StringGrid::SetCell(int column, int row, std::string_view text) {
-  if (row < 0 || row >= RowCount()) throw GridIndexError();
+  CheckRow(row);
   cells_.SetCell(column, row, text);
   MarkChanged(row);
-}
-
-void StringGrid::SetNumberCell(int column, int row, long long value) {
-  if (row < 0 || row >= RowCount()) throw GridIndexError();
-  cells_.SetNumberCell(column, row, value);
-  MarkChanged(row);
-}
-
-void StringGrid::CopyRow(int destination, int source) {
-  if (destination < 0 || destination >= RowCount() || source < 0 || source >= RowCount()) {
-    throw GridIndexError();
-  }
-  cells_.CopyRow(destination, source);
-  MarkChanged(destination);
 }
 
 void StringGrid::SetCurrentRow(int row) {

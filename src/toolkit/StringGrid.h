@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -60,9 +61,18 @@ class StringGrid {
   void SetRowCount(int count);
   void SetCell(int column, int row, std::string_view text);
   // Writes the decimal text of value into the cell.
-  void SetNumberCell(int column, int row, long long value);
+  void SetNumberCell(int column, int row, long long value) {
+    CheckRow(row);
+    cells_.SetNumberCell(column, row, value);
+    MarkChanged(row);
+  }
   std::string Cell(int column, int row) const { return cells_.Cell(column, row); }
-  void CopyRow(int destination, int source);
+  void CopyRow(int destination, int source) {
+    CheckRow(destination);
+    CheckRow(source);
+    cells_.CopyRow(destination, source);
+    MarkChanged(destination);
+  }
 
   // The top row of the selection: a data row, 1 or more.
   int SelectedRow() const { return selected_row_; }
@@ -77,7 +87,20 @@ class StringGrid {
   void Sync();
 
  private:
-  void MarkChanged(int row);
+  void CheckRow(int row) const {
+    if (row < 0 || row >= RowCount()) throw GridIndexError();
+  }
+  // Notes a changed row for the next Sync.
+  void MarkChanged(int row) {
+    if (row == 0) {
+      header_changed_ = true;
+    } else {
+      first_changed_row_ = first_changed_row_ < 0 ? row : std::min(first_changed_row_, row);
+      last_changed_row_ = std::max(last_changed_row_, row);
+    }
+    if (!sync_posted_) PostSync();
+  }
+  void PostSync();
   void OnViewCurrentRowChanged(int model_row);
 
   GridCells cells_;
