@@ -56,13 +56,6 @@ class EditBarTest : public WindowTest {
   void PressOk() { form_->Button3->Click(); }
   void PressCancel() { form_->Button4->Click(); }
 
-  void SetEdits(const Line& line) {
-    form_->Edit1->SetText(line.demo_name);
-    form_->Edit2->SetText(line.group);
-    form_->Edit3->SetText(line.disk_id);
-    form_->Edit4->SetText(line.size);
-    form_->Edit5->SetText(line.comment);
-  }
   std::string EditTexts() const {
     return form_->Edit1->Text() + "|" + form_->Edit2->Text() + "|" + form_->Edit3->Text() + "|" +
            form_->Edit4->Text() + "|" + form_->Edit5->Text();

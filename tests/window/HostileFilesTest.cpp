@@ -29,15 +29,6 @@ const std::string kNotARegularFile =
     "discat.lst is not a regular file: it cannot be read or written as a catalogue.";
 const std::string kSaveQuestion = "Do you want to save current state of Discat?";
 
-std::vector<Line> Lines(int count) {
-  std::vector<Line> lines;
-  for (int i = 1; i <= count; ++i) {
-    const std::string n = std::to_string(i);
-    lines.push_back({"Demo " + n, "Group " + n, "D" + n, n + "K", "comment " + n});
-  }
-  return lines;
-}
-
 std::vector<std::string> DemoNames(const Tmainform& form) {
   std::vector<std::string> names;
   for (const ProductionRecord* record : form.production_list->Entries()) {
@@ -230,7 +221,7 @@ TEST_F(HostileFilesTest, AListFileThatIsNoCatalogueGivesOneClearReportAndAUsable
        "Invalid filename."},
       {"a file of mode 000",
        [this](const std::string& path) {
-         WriteListFile(Lines(3));
+         WriteListFile(SampleLines(3));
          fs::permissions(path, fs::perms::none);
        },
        "File access denied."},
@@ -253,13 +244,13 @@ TEST_F(HostileFilesTest, AListFileThatIsNoCatalogueGivesOneClearReportAndAUsable
 TEST_F(HostileFilesTest, AListFileOnAReadOnlyFileSystemIsReportedAtStart) {
   const std::string reason = MountFolder("size=1m");
   if (!reason.empty()) GTEST_SKIP() << reason;
-  WriteListFile(Lines(3));
+  WriteListFile(SampleLines(3));
   RemountFolder(MS_RDONLY, "");
   Open();
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport), std::vector<std::string>{"File access denied."});
   EXPECT_EQ(boxes_.shown.size(), 1u);
   ExpectUsableAndEmpty();
-  EXPECT_EQ(ReadListBytes(), RecordBytes(Lines(3)));
+  EXPECT_EQ(ReadListBytes(), RecordBytes(SampleLines(3)));
 }
 
 TEST_F(HostileFilesTest, AFileLargerThanMemoryIsRefusedBeforeALineIsRead) {
@@ -293,7 +284,7 @@ TEST_F(HostileFilesTest, ACatalogueThatFailedToLoadIsNotSavedOverTheFileWithoutA
       {"a file larger than memory", [this] { return MakeListFileLargerThanMemory() != 0; }, [] {}},
       {"a file of mode 000, readable again before the save",
        [this] {
-         WriteListFile(Lines(10));
+         WriteListFile(SampleLines(10));
          fs::permissions(ListFile(), fs::perms::none);
          return true;
        },
@@ -354,11 +345,11 @@ TEST_F(HostileFilesTest, EveryFailingStepOfTheSaveAtClosingKeepsTheFileAndTheWin
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    WriteListFile(Lines(10));  // 2860 bytes
+    WriteListFile(SampleLines(10));  // 2860 bytes
     const std::string original = ReadListBytes();
     boxes_.shown.clear();
     Tmainform& form = OpenWith(c.calls);
-    const std::vector<Line> changed = ChangeALine(form, Lines(10), 1, "Changed");
+    const std::vector<Line> changed = ChangeALine(form, SampleLines(10), 1, "Changed");
 
     boxes_.Answer(Answer::kYes);
     c.fail();
@@ -405,13 +396,13 @@ TEST_F(HostileFilesTest, AFullOrReadOnlyFileSystemFailsTheSaveAndKeepsTheFile) {
     SCOPED_TRACE(c.what);
     const std::string reason = MountFolder(c.mount_options);
     if (!reason.empty()) GTEST_SKIP() << reason;
-    WriteListFile(Lines(200));  // 57200 bytes
+    WriteListFile(SampleLines(200));  // 57200 bytes
     const std::string original = ReadListBytes();
     ASSERT_EQ(original.size(), 200u * kRecordSize);
     boxes_.shown.clear();
     Tmainform& form = Open();
     ASSERT_TRUE(boxes_.shown.empty());
-    const std::vector<Line> changed = ChangeALine(form, Lines(200), 150, "Changed");
+    const std::vector<Line> changed = ChangeALine(form, SampleLines(200), 150, "Changed");
 
     if (c.fail_flags != 0) RemountFolder(c.fail_flags, c.fail_options);
     boxes_.Answer(Answer::kYes);
@@ -434,18 +425,19 @@ TEST_F(HostileFilesTest, AFullOrReadOnlyFileSystemFailsTheSaveAndKeepsTheFile) {
 // Two copies of Discat on one folder: the first saves its change; the second, closing later with
 // a change of its own, must not silently put its older catalogue over the first one's save.
 TEST_F(HostileFilesTest, ASecondCopyIsAskedBeforeItOverwritesTheFirstCopysSave) {
-  WriteListFile(Lines(3));
+  WriteListFile(SampleLines(3));
   Tmainform& first = Open();
   ScriptedBoxes second_boxes;
   auto second = std::make_unique<Tmainform>(second_boxes, ListFile());
 
-  const std::vector<Line> firsts = ChangeALine(first, Lines(3), 0, "Changed by the first");
+  const std::vector<Line> firsts = ChangeALine(first, SampleLines(3), 0, "Changed by the first");
   boxes_.Answer(Answer::kYes);
   ASSERT_TRUE(Close());
   EXPECT_EQ(boxes_.Texts(BoxKind::kConfirm), std::vector<std::string>{kSaveQuestion});
   EXPECT_EQ(ReadListBytes(), RecordBytes(firsts));
 
-  const std::vector<Line> seconds = ChangeALine(*second, Lines(3), 1, "Changed by the second");
+  const std::vector<Line> seconds =
+      ChangeALine(*second, SampleLines(3), 1, "Changed by the second");
   second_boxes.Answer(Answer::kYes);
   second_boxes.Answer(Answer::kNo);
   EXPECT_FALSE(second->Window().close());
@@ -462,14 +454,14 @@ TEST_F(HostileFilesTest, ASecondCopyIsAskedBeforeItOverwritesTheFirstCopysSave) 
 }
 
 TEST_F(HostileFilesTest, ASecondCopyThatOnlyReadTheFileDoesNotCountAsAChange) {
-  WriteListFile(Lines(3));
+  WriteListFile(SampleLines(3));
   Tmainform& first = Open();
   ScriptedBoxes second_boxes;
   auto second = std::make_unique<Tmainform>(second_boxes, ListFile());
   EXPECT_TRUE(second->Window().close());  // no change: asks nothing, writes nothing
   second.reset();
 
-  const std::vector<Line> changed = ChangeALine(first, Lines(3), 2, "Changed");
+  const std::vector<Line> changed = ChangeALine(first, SampleLines(3), 2, "Changed");
   boxes_.Answer(Answer::kYes);
   ASSERT_TRUE(Close());
   EXPECT_EQ(boxes_.Texts(BoxKind::kConfirm), std::vector<std::string>{kSaveQuestion});

@@ -16,19 +16,10 @@ namespace {
 
 using toolkit::Answer;
 
-std::vector<Line> Lines(int count) {
-  std::vector<Line> lines;
-  for (int i = 1; i <= count; ++i) {
-    const std::string n = std::to_string(i);
-    lines.push_back({"Demo " + n, "Group " + n, "D" + n, n + "K", "comment " + n});
-  }
-  return lines;
-}
-
 using MainWindowTest = WindowTest;
 
 TEST_F(MainWindowTest, StartsWithTheCaptionHiddenBarsAndEveryLineNumbered) {
-  WriteListFile(Lines(3));
+  WriteListFile(SampleLines(3));
   Tmainform& form = Open();
   EXPECT_TRUE(boxes_.shown.empty());
   EXPECT_EQ(form.Window().windowTitle().toStdString(), "Discat v1.10divozozi");
@@ -98,7 +89,7 @@ TEST_F(MainWindowTest, ProgressTextsOfLoadingAndSaving) {
   Tmainform& form = Open();
   std::vector<std::string> texts;
   form.StatusBar1->OnTextSet([&](std::string_view text) { texts.emplace_back(text); });
-  WriteListFile(Lines(250));
+  WriteListFile(SampleLines(250));
   form.LoadList();
   EXPECT_EQ(texts, (std::vector<std::string>{"  List is loading -> record : 100",
                                              "  List is loading -> record : 200"}));
@@ -107,16 +98,16 @@ TEST_F(MainWindowTest, ProgressTextsOfLoadingAndSaving) {
   EXPECT_EQ(texts, (std::vector<std::string>{"  List is writing -> record : 0",
                                              "  List is writing -> record : 100",
                                              "  List is writing -> record : 200"}));
-  EXPECT_EQ(ReadListBytes(), RecordBytes(Lines(250)));
+  EXPECT_EQ(ReadListBytes(), RecordBytes(SampleLines(250)));
   texts.clear();
-  WriteListFile(Lines(99));
+  WriteListFile(SampleLines(99));
   form.production_list = std::make_unique<ProductionList>();
   form.LoadList();
   EXPECT_TRUE(texts.empty());
 }
 
 TEST_F(MainWindowTest, ColumnsFollowTheWindowsClientWidth) {
-  WriteListFile(Lines(1));
+  WriteListFile(SampleLines(1));
   Tmainform& form = Open();
   const struct {
     int client_width;
@@ -137,7 +128,7 @@ TEST_F(MainWindowTest, ColumnsFollowTheWindowsClientWidth) {
 }
 
 TEST_F(MainWindowTest, ClosingAsksOnlyAfterAChangeAndSavesOnYes) {
-  WriteListFile(Lines(2));
+  WriteListFile(SampleLines(2));
   const std::string original = ReadListBytes();
   Open().list_changed = 1;
   boxes_.Answer(Answer::kNo);
@@ -153,13 +144,13 @@ TEST_F(MainWindowTest, ClosingAsksOnlyAfterAChangeAndSavesOnYes) {
   form.list_changed = 1;
   boxes_.Answer(Answer::kYes);
   EXPECT_TRUE(Close());
-  std::vector<Line> expected = Lines(2);
+  std::vector<Line> expected = SampleLines(2);
   expected[1].demo_name = "Changed";
   EXPECT_EQ(ReadListBytes(), RecordBytes(expected));
 }
 
 TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpenUntilASecondTrySucceeds) {
-  WriteListFile(Lines(2));
+  WriteListFile(SampleLines(2));
   Tmainform& form = Open();
   form.list_changed = 1;
   std::filesystem::permissions(ListFile(), std::filesystem::perms::owner_read);
@@ -174,10 +165,10 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpenUntilASecondTrySucceeds) {
 }
 
 TEST_F(MainWindowTest, AFileChangedBehindTheWindowsBackIsNotOverwrittenSilently) {
-  WriteListFile(Lines(2));
+  WriteListFile(SampleLines(2));
   Tmainform& form = Open();
   form.list_changed = 1;
-  WriteListFile(Lines(3));  // another program saved meanwhile
+  WriteListFile(SampleLines(3));  // another program saved meanwhile
   const std::string theirs = ReadListBytes();
   boxes_.Answer(Answer::kYes);  // save?
   boxes_.Answer(Answer::kNo);   // overwrite theirs?
@@ -192,12 +183,12 @@ TEST_F(MainWindowTest, AFileChangedBehindTheWindowsBackIsNotOverwrittenSilently)
   boxes_.Answer(Answer::kYes);
   boxes_.Answer(Answer::kYes);
   EXPECT_TRUE(Close());
-  EXPECT_EQ(ReadListBytes(), RecordBytes(Lines(2)));
+  EXPECT_EQ(ReadListBytes(), RecordBytes(SampleLines(2)));
 }
 
 // A read failure after the file opened leaves only the lines before it in the catalogue.
 TEST_F(MainWindowTest, APartlyLoadedCatalogueAsksBeforeItReplacesTheFile) {
-  WriteListFile(Lines(250));
+  WriteListFile(SampleLines(250));
   const std::string original = ReadListBytes();
   static int reads;
   reads = 0;
@@ -226,7 +217,7 @@ TEST_F(MainWindowTest, APartlyLoadedCatalogueAsksBeforeItReplacesTheFile) {
 }
 
 TEST_F(MainWindowTest, PopupMenuHoldsEveryCommandWithItsShortcut) {
-  WriteListFile(Lines(1));
+  WriteListFile(SampleLines(1));
   Tmainform& form = Open();
   QStringList items;
   const std::function<void(QMenu*)> collect = [&](QMenu* menu) {
@@ -248,7 +239,7 @@ TEST_F(MainWindowTest, PopupMenuHoldsEveryCommandWithItsShortcut) {
 }
 
 TEST_F(MainWindowTest, AFailureInAHandlerIsReportedAndTheLoopGoesOn) {
-  WriteListFile(Lines(1));
+  WriteListFile(SampleLines(1));
   Tmainform& form = Open();
   EXPECT_FALSE(form.Guard().Run([] { throw IoError(2); }));
   EXPECT_TRUE(form.Guard().Run([] {}));

@@ -20,13 +20,6 @@ class SaveRoundTripTest : public WindowTest {
   void Run(void (Tmainform::*command)()) {
     form_->Guard().Run([this, command] { (form_.get()->*command)(); });
   }
-  void SetEdits(const Line& line) {
-    form_->Edit1->SetText(line.demo_name);
-    form_->Edit2->SetText(line.group);
-    form_->Edit3->SetText(line.disk_id);
-    form_->Edit4->SetText(line.size);
-    form_->Edit5->SetText(line.comment);
-  }
   void EditRow(int row, const Line& line) {
     form_->discat->SetCurrentRow(row);
     Run(&Tmainform::Loadlist1Click);

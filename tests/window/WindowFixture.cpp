@@ -44,6 +44,15 @@ ProductionRecord MakeRecord(const Line& line) {
   return record;
 }
 
+std::vector<Line> SampleLines(int count) {
+  std::vector<Line> lines;
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    lines.push_back({"Demo " + n, "Group " + n, "D" + n, n + "K", "comment " + n});
+  }
+  return lines;
+}
+
 std::string RecordBytes(const std::vector<Line>& lines) {
   std::string bytes;
   for (const Line& line : lines) {
@@ -106,6 +115,14 @@ std::string WindowTest::Row(int row) const {
     text += form_->discat->Cell(column, row);
   }
   return text;
+}
+
+void WindowTest::SetEdits(const Line& line) {
+  form_->Edit1->SetText(line.demo_name);
+  form_->Edit2->SetText(line.group);
+  form_->Edit3->SetText(line.disk_id);
+  form_->Edit4->SetText(line.size);
+  form_->Edit5->SetText(line.comment);
 }
 
 std::vector<std::string> WindowTest::ShownNames() const {

@@ -52,6 +52,8 @@ struct Line {
 };
 
 ProductionRecord MakeRecord(const Line& line);
+// Lines "Demo 1", "Group 1", "D1", "1K", "comment 1" and so on.
+std::vector<Line> SampleLines(int count);
 std::string RecordBytes(const std::vector<Line>& lines);
 
 class WindowTest : public ::testing::Test {
@@ -69,6 +71,8 @@ class WindowTest : public ::testing::Test {
   bool Close();
   // The texts of a grid row, columns 0 to 5, joined with '|'.
   std::string Row(int row) const;
+  // Puts the line's texts into the edit bar's fields.
+  void SetEdits(const Line& line);
   // The demo names shown in the grid, rows 1 to the last.
   std::vector<std::string> ShownNames() const;
 
