@@ -352,8 +352,17 @@ TEST_F(HostileFilesTest, EveryFailingStepOfTheSaveAtClosingKeepsTheFileAndTheWin
     const std::vector<Line> changed = ChangeALine(form, SampleLines(10), 1, "Changed");
 
     boxes_.Answer(Answer::kYes);
-    c.fail();
+    // The failure is made while the save question is open, right before the save, and undone
+    // when the error report opens: the sanitizers' own checks need descriptors in between.
+    boxes_.while_open = [&] {
+      if (boxes_.shown.back().kind == BoxKind::kConfirm) {
+        c.fail();
+      } else {
+        c.recover();
+      }
+    };
     const bool closed = Close();
+    boxes_.while_open = nullptr;
     c.recover();
     ASSERT_FALSE(closed);
     ASSERT_EQ(boxes_.shown.size(), 2u);
