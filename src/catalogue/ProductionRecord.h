@@ -61,6 +61,19 @@ void CopyField(ShortString<Capacity>& destination, std::string_view source) {
   for (std::size_t i = 0; i < n; ++i) destination.chars[i] = source[i];
 }
 
+// Asks the processor for a record's bytes ahead of their use. Once a catalogue is sorted, its
+// records lie scattered over memory, and a loop over all of them waits for each one in turn
+// unless the next ones are on their way.
+inline void PrefetchRecord(const ProductionRecord* record) {
+  const char* bytes = reinterpret_cast<const char*>(record);
+  for (std::size_t offset = 0; offset < kRecordSize; offset += 64) {
+    __builtin_prefetch(bytes + offset);
+  }
+}
+
+// How many records ahead a loop over the catalogue prefetches.
+inline constexpr int kPrefetchDistance = 8;
+
 // The five texts of a line, in the order of the grid's columns 1 to 5.
 struct LineTexts {
   std::string_view demo_name;

@@ -169,10 +169,8 @@ void SortList(ProductionList& list, Comparison compare) {
   std::vector<SortEntry> entries;
   entries.reserve(records.size());
   for (std::size_t k = 0; k < records.size(); ++k) {
-    // The records lie scattered once the catalogue was sorted; asking for one a few places
-    // ahead lets its memory arrive while this one is read.
-    constexpr std::size_t kAhead = 8;
-    if (k + kAhead < records.size()) __builtin_prefetch(records[k + kAhead]);
+    const std::size_t ahead = k + kPrefetchDistance;
+    if (ahead < records.size()) PrefetchRecord(records[ahead]);
     entries.push_back(EntryOf(records[k], compare));
   }
   std::vector<Range> waiting_right_parts;

@@ -11,6 +11,7 @@ void Tmainform::FillGrid() {
   int r = 1;
   const int count = production_list->Count();
   for (int i = 0; i < count; ++i) {
+    if (i + kPrefetchDistance < count) PrefetchRecord(production_list->At(i + kPrefetchDistance));
     const ProductionRecord& record = *production_list->At(i);
     if (record.shown != 1) continue;
     discat->SetNumberCell(0, r, r);

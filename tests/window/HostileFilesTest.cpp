@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "window/WindowFixture.h"
@@ -345,6 +346,11 @@ TEST_F(HostileFilesTest, EveryFailingStepOfTheSaveAtClosingKeepsTheFileAndTheWin
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
+#ifdef DISCAT_SANITIZED
+    // The sanitizers check objects through descriptors of their own, so a process with none
+    // free cannot run under them; the normal build tries this step.
+    if (std::string_view(c.step).find("descriptor") != std::string_view::npos) continue;
+#endif
     WriteListFile(SampleLines(10));  // 2860 bytes
     const std::string original = ReadListBytes();
     boxes_.shown.clear();
