@@ -12,10 +12,20 @@ std::string Quoted(std::string_view prefix, std::string_view text) {
   return message;
 }
 
+std::string WithNumber(std::string_view text, long long number) {
+  return std::string(text) + std::to_string(number);
+}
+
 }  // namespace
 
 std::string TotalLines(long long count) {
-  return std::string(kTotalLines) + std::to_string(count);
+  return WithNumber(kTotalLines, count);
+}
+std::string ListLoading(long long record) {
+  return WithNumber(kListLoading, record);
+}
+std::string ListWriting(long long record) {
+  return WithNumber(kListWriting, record);
 }
 
 std::string NoneObjectsFound(std::string_view text) {

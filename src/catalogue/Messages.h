@@ -16,6 +16,8 @@ inline constexpr std::string_view kHello = " Hello! Load the list.";
 inline constexpr std::string_view kGridFilling = "  Grid is filling up...";
 inline constexpr std::string_view kTotalLines = "  Total lines : ";
 std::string TotalLines(long long count);
+std::string ListLoading(long long record);
+std::string ListWriting(long long record);
 inline constexpr std::string_view kListLoading = "  List is loading -> record : ";
 inline constexpr std::string_view kListWriting = "  List is writing -> record : ";
 

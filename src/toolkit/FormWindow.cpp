@@ -82,22 +82,23 @@ void PopupMenu::AddSeparator() {
   current_->addSeparator();
 }
 
-bool PopupMenu::HasShortcut(int key_combination) const {
+const PopupMenu::Command* PopupMenu::FindCommand(int key_combination) const {
   for (const Command& command : commands_) {
-    if (command.key_combination == key_combination) return true;
+    if (command.key_combination == key_combination) return &command;
   }
-  return false;
+  return nullptr;
+}
+
+bool PopupMenu::HasShortcut(int key_combination) const {
+  return FindCommand(key_combination) != nullptr;
 }
 
 bool PopupMenu::RunShortcut(int key_combination) {
-  for (const Command& command : commands_) {
-    if (command.key_combination == key_combination) {
-      if (menu_->isVisible()) menu_->close();
-      guard_.Run(command.run);
-      return true;
-    }
-  }
-  return false;
+  const Command* command = FindCommand(key_combination);
+  if (command == nullptr) return false;
+  if (menu_->isVisible()) menu_->close();
+  guard_.Run(command->run);
+  return true;
 }
 
 void PopupMenu::Popup(const QPoint& position) {

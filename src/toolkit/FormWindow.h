@@ -63,6 +63,8 @@ class PopupMenu {
     std::function<void()> run;
   };
 
+  const Command* FindCommand(int key_combination) const;
+
   HandlerGuard& guard_;
   QMenu* menu_;
   QMenu* current_;

@@ -38,10 +38,6 @@ void CheckFitsInMemory(long long record_count) {
   }
 }
 
-std::string WithNumber(std::string_view text, long long number) {
-  return std::string(text) + std::to_string(number);
-}
-
 }  // namespace
 
 void Tmainform::LoadList() {
@@ -57,7 +53,7 @@ void Tmainform::LoadList() {
     while (file.Position() < file.RecordCount()) {
       file.Read(buffer);
       AddLoadedRecord(buffer);
-      if (n % 100 == 0) StatusBar1->SetText(WithNumber(messages::kListLoading, n));
+      if (n % 100 == 0) StatusBar1->SetText(messages::ListLoading(n));
       ++n;
     }
     file.Close();
@@ -96,7 +92,7 @@ void Tmainform::SaveList() {
     CopyField(buffer.size, record.size.View());
     CopyField(buffer.comment, record.comment.View());
     buffer.shown = 1;
-    if (i % 100 == 0) StatusBar1->SetText(WithNumber(messages::kListWriting, i));
+    if (i % 100 == 0) StatusBar1->SetText(messages::ListWriting(i));
     file.Write(reinterpret_cast<const RecordImage&>(buffer));
   }
   file.Close();
