@@ -14,10 +14,6 @@ namespace discat {
 
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kInvalidFilename = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kFileAccessDenied = 5;
 constexpr std::size_t kBufferBytes = kRecordSize * 4096;
 
 [[noreturn]] void ThrowErrno() {

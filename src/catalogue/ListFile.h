@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/Messages.h"
 #include "catalogue/ProductionRecord.h"
 
 namespace discat {
-
-// Codes of the failure table that belong to the record reader and writer themselves.
-inline constexpr int kReadBeyondEndOfFile = 100;
-inline constexpr int kDiskFull = 101;
 
 class IoError : public std::runtime_error {
  public:

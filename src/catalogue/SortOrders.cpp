@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/CodePage1250.h"
+#include "codepage/CodePage1250.h"
 
 namespace discat {
 

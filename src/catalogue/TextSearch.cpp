@@ -1,6 +1,6 @@
 #include "catalogue/TextSearch.h"
 
-#include "catalogue/CodePage1250.h"
+#include "codepage/CodePage1250.h"
 
 namespace discat {
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "catalogue/Messages.h"
+#include "toolkit/Messages.h"
 
 namespace discat::toolkit {
 

@@ -4,7 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "catalogue/Messages.h"
+#include "toolkit/Application.h"
+#include "toolkit/Messages.h"
 #include "toolkit/Text.h"
 
 namespace discat::toolkit {
@@ -17,9 +18,9 @@ QWidget* Owner(QWidget* parent) {
 }
 
 void ShowSingleButtonBox(QWidget* parent, QMessageBox::Icon icon, std::string_view text) {
-  QMessageBox box(icon, ToQString(messages::kApplicationTitle), ToQString(text), QMessageBox::Ok,
+  QMessageBox box(icon, ToQString(ApplicationTitle()), ToQString(text), QMessageBox::Ok,
                   Owner(parent));
-  box.setAccessibleName(ToQString(messages::kApplicationTitle));
+  box.setAccessibleName(ToQString(ApplicationTitle()));
   box.setAccessibleDescription(ToQString(text));
   box.exec();
 }

@@ -6,8 +6,8 @@
 #include <QTableView>
 #include <algorithm>
 
-#include "catalogue/Messages.h"
 #include "toolkit/Fonts.h"
+#include "toolkit/Messages.h"
 #include "toolkit/Text.h"
 
 namespace discat::toolkit {
@@ -41,7 +41,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
       return ToQString(cells_.Cell(index.column(), row));
     case Qt::ToolTipRole:
-      return ToQString(messages::kGridHint);
+      return hint_;
     case Qt::BackgroundRole:
       return index.column() == 0 ? QVariant(kFixedCellColour) : QVariant();
     case Qt::ForegroundRole:
@@ -112,9 +112,7 @@ StringGrid::StringGrid(QWidget* parent) : view_(new QTableView(parent)) {
                      "padding-left: 2px; border: 0px; "
                      "border-right: 1px solid gray; "
                      "border-bottom: 1px solid gray; }"));
-  view_->setToolTip(ToQString(messages::kGridHint));
   view_->setAccessibleName(QStringLiteral("Catalogue"));
-  view_->setAccessibleDescription(ToQString(messages::kGridHint));
   QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, view_,
                    [this](const QModelIndex& current) {
                      if (current.isValid()) OnViewCurrentRowChanged(current.row());
@@ -164,6 +162,13 @@ void StringGrid::SetCurrentRow(int row) {
   selected_row_ = row;
   selection_moved_ = true;
   Sync();
+}
+
+void StringGrid::SetHint(std::string_view hint) {
+  const QString text = ToQString(hint);
+  model_->SetHint(text);
+  view_->setToolTip(text);
+  view_->setAccessibleDescription(text);
 }
 
 void StringGrid::SetColumnWidth(int column, int pixels) {

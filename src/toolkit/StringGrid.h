@@ -39,11 +39,13 @@ class GridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  void SetHint(const QString& hint) { hint_ = hint; }
   // Tells the views what changed since the last call.
   void Announce(int first_changed_row, int last_changed_row, bool header_changed);
 
  private:
   GridCells& cells_;
+  QString hint_;
   int announced_data_rows_ = 1;
 };
 
@@ -79,6 +81,8 @@ class StringGrid {
   // Selects the row and scrolls it into view; a row outside the data rows is refused with
   // GridIndexError.
   void SetCurrentRow(int row);
+  // The tool tip over the grid, which screen readers read as its description.
+  void SetHint(std::string_view hint);
   void SetColumnWidth(int column, int pixels);
   int ColumnWidth(int column) const;
   void SetFocus();

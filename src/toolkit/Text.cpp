@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "catalogue/CodePage1250.h"
+#include "codepage/CodePage1250.h"
 
 namespace discat::toolkit {
 

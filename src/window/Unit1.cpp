@@ -27,6 +27,7 @@ Tmainform::Tmainform(toolkit::MessageBoxes& boxes, std::string list_file,
   BuildFilterBar();
   BuildEditBar();
   discat = std::make_unique<toolkit::StringGrid>(form_.get());
+  discat->SetHint(messages::kGridHint);
   form_->SetClientControl(discat->View());
   StatusBar1 = &form_->Status();
   StatusBar1->SetText(messages::kHello);

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "catalogue/ListFile.h"
-#include "catalogue/Messages.h"
 #include "catalogue/ProductionList.h"
 #include "toolkit/Controls.h"
 #include "toolkit/FormWindow.h"
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/StringGrid.h"
+#include "window/Messages.h"
 
 namespace discat {
 

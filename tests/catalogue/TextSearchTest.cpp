@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/CodePage1250.h"
 #include "catalogue/TextSearch.h"
+#include "codepage/CodePage1250.h"
 
 namespace discat {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "catalogue/CodePage1250.h"
+#include "codepage/CodePage1250.h"
 
 namespace discat::cp1250 {
 namespace {

@@ -1,4 +1,4 @@
-#include "catalogue/CodePage1250.h"
+#include "codepage/CodePage1250.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,13 @@
+#include "toolkit/Messages.h"
+
+namespace discat::toolkit::messages {
+
+std::string ErrorReportText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
+    text += '.';
+  }
+  return text;
+}
+
+}  // namespace discat::toolkit::messages

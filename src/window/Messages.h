@@ -1,0 +1,51 @@
+// Every text that the window shows: captions, status texts, questions and refusals, exactly as
+// the users know them (blanks, typos and all). Texts are Windows-1250 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "catalogue/Messages.h"
+
+namespace discat::messages {
+
+inline constexpr std::string_view kApplicationTitle = "Discat v1.00";
+inline constexpr std::string_view kWindowCaption = "Discat v1.10divozozi";
+
+// Status texts.
+inline constexpr std::string_view kHello = " Hello! Load the list.";
+inline constexpr std::string_view kGridFilling = "  Grid is filling up...";
+inline constexpr std::string_view kTotalLines = "  Total lines : ";
+inline constexpr std::string_view kListLoading = "  List is loading -> record : ";
+inline constexpr std::string_view kListWriting = "  List is writing -> record : ";
+std::string TotalLines(long long count);
+std::string ListLoading(long long record);
+std::string ListWriting(long long record);
+
+// Questions.
+inline constexpr std::string_view kSaveQuestion = "Do you want to save current state of Discat?";
+inline constexpr std::string_view kChangedOnDiskQuestion =
+    "discat.lst was changed by another program since it was loaded. "
+    "Do you want to overwrite it?";
+inline constexpr std::string_view kPartlyLoadedQuestion =
+    "discat.lst could be read only in part when Discat started. Saving now replaces the whole "
+    "file with the lines that were read. Do you want to overwrite it?";
+
+// Grid.
+inline constexpr std::string_view kGridHint = "Click right mouse button to popup menu";
+
+// Find.
+inline constexpr std::string_view kEnterTextToFind = "Enter text to find !";
+inline constexpr std::string_view kNoColumnsSelected = "No columns selected !";
+std::string NoneObjectsFound(std::string_view text);
+std::string NoMoreObjectsFound(std::string_view text);
+
+// Line editing.
+inline constexpr std::string_view kCannotEdit =
+    "You cannot edit this line, when the FILTERs are enabled !!!";
+inline constexpr std::string_view kCannotInsert =
+    "You cannot insert any new line, when the FILTERs are enabled !!!";
+inline constexpr std::string_view kCannotDelete =
+    "You cannot delete thie line, when the FILTERs are enabled !!!";
+
+}  // namespace discat::messages
