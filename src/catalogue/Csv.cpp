@@ -1,0 +1,345 @@
+#include "catalogue/Csv.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "catalogue/CsvMessages.h"
+#include "codepage/CodePage1250.h"
+
+namespace discat::csv {
+
+namespace {
+
+constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+
+// The UTF-8 bytes of each Windows-1250 byte, at most 3; four bytes are kept so that a character
+// is copied in one move.
+struct Utf8Bytes {
+  std::uint8_t length;
+  char bytes[4];
+};
+
+std::array<Utf8Bytes, 256> MakeUtf8Table() {
+  std::array<Utf8Bytes, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char16_t c = cp1250::ToUnicode(static_cast<unsigned char>(byte));
+    Utf8Bytes& entry = table[byte];
+    if (c < 0x80) {
+      entry = {1, {static_cast<char>(c), 0, 0, 0}};
+    } else if (c < 0x800) {
+      entry = {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 0}};
+    } else {
+      entry = {3,
+               {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F)), 0}};
+    }
+  }
+  return table;
+}
+
+const std::array<Utf8Bytes, 256>& Utf8Table() {
+  static const std::array<Utf8Bytes, 256> table = MakeUtf8Table();
+  return table;
+}
+
+// The Windows-1250 byte of each two-byte UTF-8 character, U+0080 to U+07FF; -1 where the code
+// page has none. Characters of three bytes are rare in the catalogue and looked up one by one.
+std::array<std::int16_t, 0x800> MakeTwoByteTable() {
+  std::array<std::int16_t, 0x800> table{};
+  for (char32_t c = 0; c < 0x800; ++c) {
+    const auto byte = cp1250::FromUnicode(c);
+    table[c] = byte ? static_cast<std::int16_t>(*byte) : std::int16_t{-1};
+  }
+  return table;
+}
+
+const std::array<std::int16_t, 0x800>& TwoByteTable() {
+  static const std::array<std::int16_t, 0x800> table = MakeTwoByteTable();
+  return table;
+}
+
+// Characters that make a field need quotes wherever they stand in it.
+constexpr std::array<bool, 256> MakeQuoteTable() {
+  std::array<bool, 256> table{};
+  table[','] = table['"'] = table['\r'] = table['\n'] = true;
+  return table;
+}
+
+constexpr std::array<bool, 256> kNeedsQuotes = MakeQuoteTable();
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool NeedsQuotes(std::string_view field) {
+  if (field.empty()) return false;
+  if (IsBlank(field.front()) || IsBlank(field.back())) return true;
+  for (const char c : field) {
+    if (kNeedsQuotes[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+// ---- Writing ----
+
+CsvWriter::CsvWriter(ByteSink& sink) : sink_(sink), buffer_(kBufferBytes) {}
+
+void CsvWriter::MakeRoom(std::size_t bytes) {
+  if (buffer_.size() - used_ >= bytes) return;
+  Flush();
+  if (buffer_.size() < bytes) buffer_.resize(bytes);
+}
+
+void CsvWriter::WriteRow(std::span<const std::string_view> fields) {
+  // At most three UTF-8 bytes for a byte and two for a quote, two quotes and a separator a field,
+  // and the line end; one more for the four-byte moves of AppendField.
+  std::size_t most = 3;
+  for (const std::string_view field : fields) most += 3 * field.size() + 3;
+  MakeRoom(most + 4);
+  char* out = buffer_.data() + used_;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) *out++ = ',';
+    out = AppendField(out, fields[i]);
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  used_ = static_cast<std::size_t>(out - buffer_.data());
+}
+
+char* CsvWriter::AppendField(char* out, std::string_view field) {
+  const auto& utf8 = Utf8Table();
+  const bool quoted = NeedsQuotes(field);
+  if (quoted) *out++ = '"';
+  for (const char c : field) {
+    const Utf8Bytes& character = utf8[static_cast<unsigned char>(c)];
+    if (quoted && c == '"') *out++ = '"';
+    std::memcpy(out, character.bytes, 4);
+    out += character.length;
+  }
+  if (quoted) *out++ = '"';
+  return out;
+}
+
+void CsvWriter::Flush() {
+  if (used_ == 0) return;
+  const std::size_t used = used_;
+  used_ = 0;
+  sink_.Write(std::string_view(buffer_.data(), used));
+}
+
+void AppendUtf8(std::string_view cp1250, std::string& out) {
+  const auto& utf8 = Utf8Table();
+  for (const char c : cp1250) {
+    const Utf8Bytes& character = utf8[static_cast<unsigned char>(c)];
+    out.append(character.bytes, character.length);
+  }
+}
+
+// ---- Reading ----
+
+CsvSyntaxError::CsvSyntaxError(long long line, std::size_t field, const std::string& reason)
+    : std::runtime_error(reason), line_(line), field_(field) {}
+
+std::string_view CsvRow::Field(std::size_t index) const {
+  const Span& span = fields_[index];
+  return std::string_view(text_).substr(span.begin, span.end - span.begin);
+}
+
+CsvReader::CsvReader(ByteSource& source) : source_(source), buffer_(kBufferBytes) {}
+
+bool CsvReader::Refill() {
+  if (at_end_) return false;
+  position_ = 0;
+  end_ = source_.Read(buffer_.data(), buffer_.size());
+  at_end_ = end_ == 0;
+  return !at_end_;
+}
+
+// Fills the buffer as far as the source gives (a pipe hands over a little at a time), then skips
+// a byte-order mark and finds the separator in the first line.
+void CsvReader::Start() {
+  started_ = true;
+  while (end_ < buffer_.size()) {
+    const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) {
+      at_end_ = true;
+      break;
+    }
+    end_ += got;
+  }
+  const std::string_view start(buffer_.data(), end_);
+  if (start.starts_with("\xEF\xBB\xBF")) position_ = 3;
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+    throw CsvSyntaxError(1, CsvSyntaxError::kNoField, std::string(messages::kCsvUtf16));
+  }
+  bool in_quotes = false;
+  for (std::size_t i = position_; i < end_; ++i) {
+    const char c = buffer_[i];
+    if (c == '"') in_quotes = !in_quotes;
+    if (in_quotes) continue;
+    if (c == '\r' || c == '\n') break;
+    if (c == ',' || c == ';') {
+      separator_ = c;
+      break;
+    }
+  }
+  ends_field_[static_cast<unsigned char>(separator_)] = true;
+  ends_field_['\r'] = ends_field_['\n'] = true;
+}
+
+// Consumes a line end that Peek() returned: CRLF, LF or a lone CR.
+void CsvReader::EndLine(int line_end) {
+  ++position_;
+  if (line_end == '\r' && Peek() == '\n') ++position_;
+  ++line_;
+}
+
+bool CsvReader::ReadRow(CsvRow& row) {
+  if (!started_) Start();
+  row.text_.clear();
+  row.fields_.clear();
+  int c = Peek();
+  while (c == '\r' || c == '\n') {
+    EndLine(c);
+    c = Peek();
+  }
+  if (c < 0) return false;
+  for (;;) {
+    row.fields_.push_back({row.text_.size(), 0, line_});
+    if (Peek() == '"') {
+      ReadQuoted(row);
+    } else {
+      ReadUnquoted(row);
+    }
+    row.fields_.back().end = row.text_.size();
+    c = Peek();
+    if (c == separator_) {
+      ++position_;
+      continue;
+    }
+    if (c >= 0) EndLine(c);
+    return true;
+  }
+}
+
+void CsvReader::ReadUnquoted(CsvRow& row) {
+  for (;;) {
+    if (Peek() < 0) return;
+    const std::size_t start = position_;
+    while (position_ < end_) {
+      if (ends_field_[static_cast<unsigned char>(buffer_[position_])]) break;
+      ++position_;
+    }
+    row.text_.append(buffer_.data() + start, position_ - start);
+    if (position_ < end_) return;
+  }
+}
+
+void CsvReader::ReadQuoted(CsvRow& row) {
+  const long long opening_line = line_;
+  const std::size_t field = row.fields_.size() - 1;
+  ++position_;
+  for (;;) {
+    if (Peek() < 0) {
+      throw CsvSyntaxError(opening_line, field, std::string(messages::kCsvQuoteNeverCloses));
+    }
+    const std::size_t start = position_;
+    while (position_ < end_ && buffer_[position_] != '"' && buffer_[position_] != '\r' &&
+           buffer_[position_] != '\n') {
+      ++position_;
+    }
+    row.text_.append(buffer_.data() + start, position_ - start);
+    if (position_ == end_) continue;
+    const char c = buffer_[position_++];
+    if (c == '\n') {
+      row.text_ += c;
+      ++line_;
+      continue;
+    }
+    if (c == '\r') {
+      row.text_ += c;
+      if (Peek() != '\n') ++line_;
+      continue;
+    }
+    // A quote: doubled it stands for itself, otherwise it closes the field.
+    const int next = Peek();
+    if (next == '"') {
+      row.text_ += '"';
+      ++position_;
+      continue;
+    }
+    if (next >= 0 && next != separator_ && next != '\r' && next != '\n') {
+      throw CsvSyntaxError(line_, field, std::string(messages::kCsvTextAfterQuote));
+    }
+    return;
+  }
+}
+
+// ---- Conversion ----
+
+DecodeProblem AppendCodePage1250(std::string_view utf8, std::string& out) {
+  const auto& two_byte = TwoByteTable();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // The length of the sequence and the lowest character it may stand for (shorter forms of a
+    // character, surrogates and characters beyond U+10FFFF are not UTF-8).
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      c = lead & 0x1F;
+      lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      c = lead & 0x0F;
+      lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      c = lead & 0x07;
+      lowest = 0x10000;
+    }
+    std::size_t valid = length == 0 ? 0 : 1;
+    while (valid > 0 && valid < length && i + valid < size && IsContinuation(bytes[i + valid])) {
+      c = (c << 6) | (bytes[i + valid] & 0x3F);
+      ++valid;
+    }
+    if (length == 0 || valid < length || c < lowest || c > 0x10FFFF ||
+        (c >= 0xD800 && c <= 0xDFFF)) {
+      DecodeProblem problem;
+      problem.kind = DecodeProblem::Kind::kInvalidUtf8;
+      problem.offset = i;
+      problem.bytes = std::string(utf8.substr(i, valid == 0 ? 1 : valid));
+      return problem;
+    }
+    const int byte = c < 0x800 ? two_byte[c] : cp1250::FromUnicode(c).value_or(-1);
+    if (byte < 0) {
+      DecodeProblem problem;
+      problem.kind = DecodeProblem::Kind::kNotInCodePage;
+      problem.offset = i;
+      problem.bytes = std::string(utf8.substr(i, length));
+      problem.character = c;
+      return problem;
+    }
+    out += static_cast<char>(byte);
+    i += length;
+  }
+  return {};
+}
+
+}  // namespace discat::csv

@@ -1,0 +1,26 @@
+// The texts of what can be wrong in a CSV text that is to become a catalogue. They name the
+// problem only; the line and column are put before them by whoever reports it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace discat::messages {
+
+inline constexpr std::string_view kCsvUtf16 =
+    "the file is in UTF-16; save it as UTF-8 to import it";
+inline constexpr std::string_view kCsvQuoteNeverCloses =
+    "the quote that opens this field never closes";
+inline constexpr std::string_view kCsvTextAfterQuote = "text after the closing quote of this field";
+inline constexpr std::string_view kCsvColumnWithoutName = "a column without a name in the header";
+
+std::string CsvEmptyFile();
+std::string CsvUnknownColumn(std::string_view name);
+std::string CsvColumnNamedTwice(std::string_view name);
+std::string CsvTooManyFields(std::size_t fields, std::size_t columns);
+std::string CsvInvalidUtf8(std::string_view bytes);
+std::string CsvNotInCodePage(char32_t character, std::string_view utf8);
+std::string CsvTextTooLong(std::size_t characters, std::size_t capacity);
+
+}  // namespace discat::messages
