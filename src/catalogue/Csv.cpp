@@ -1,5 +1,6 @@
 #include "catalogue/Csv.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +12,7 @@ namespace discat::csv {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+constexpr std::size_t kWriterBufferBytes = std::size_t{1} << 20;
 
 // The UTF-8 bytes of each Windows-1250 byte, at most 3; four bytes are kept so that a character
 // is copied in one move.
@@ -89,7 +90,7 @@ bool IsContinuation(unsigned char byte) {
 
 // ---- Writing ----
 
-CsvWriter::CsvWriter(ByteSink& sink) : sink_(sink), buffer_(kBufferBytes) {}
+CsvWriter::CsvWriter(ByteSink& sink) : sink_(sink), buffer_(kWriterBufferBytes) {}
 
 void CsvWriter::MakeRoom(std::size_t bytes) {
   if (buffer_.size() - used_ >= bytes) return;
@@ -152,7 +153,8 @@ std::string_view CsvRow::Field(std::size_t index) const {
   return std::string_view(text_).substr(span.begin, span.end - span.begin);
 }
 
-CsvReader::CsvReader(ByteSource& source) : source_(source), buffer_(kBufferBytes) {}
+CsvReader::CsvReader(ByteSource& source, std::size_t buffer_bytes)
+    : source_(source), buffer_(std::max<std::size_t>(buffer_bytes, 4)) {}
 
 bool CsvReader::Refill() {
   if (at_end_) return false;
@@ -162,33 +164,46 @@ bool CsvReader::Refill() {
   return !at_end_;
 }
 
-// Fills the buffer as far as the source gives (a pipe hands over a little at a time), then skips
-// a byte-order mark and finds the separator in the first line.
-void CsvReader::Start() {
-  started_ = true;
-  while (end_ < buffer_.size()) {
+// Reads into the free end of the buffer until it is full or the source has given everything (a
+// pipe hands over a little at a time).
+void CsvReader::FillBuffer() {
+  while (end_ < buffer_.size() && !at_end_) {
     const std::size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
-    if (got == 0) {
-      at_end_ = true;
-      break;
-    }
+    at_end_ = got == 0;
     end_ += got;
   }
-  const std::string_view start(buffer_.data(), end_);
-  if (start.starts_with("\xEF\xBB\xBF")) position_ = 3;
-  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
-    throw CsvSyntaxError(1, CsvSyntaxError::kNoField, std::string(messages::kCsvUtf16));
-  }
+}
+
+// Looks for the separator in the first line as far as it is in the buffer: true once the first
+// comma or semicolon outside quotes or the line's end is found.
+bool CsvReader::FindSeparator() {
   bool in_quotes = false;
   for (std::size_t i = position_; i < end_; ++i) {
     const char c = buffer_[i];
     if (c == '"') in_quotes = !in_quotes;
     if (in_quotes) continue;
-    if (c == '\r' || c == '\n') break;
+    if (c == '\r' || c == '\n') return true;
     if (c == ',' || c == ';') {
       separator_ = c;
-      break;
+      return true;
     }
+  }
+  return false;
+}
+
+// Skips a byte-order mark and takes the separator from the first line, with as much of the text
+// in the buffer as that needs.
+void CsvReader::Start() {
+  started_ = true;
+  FillBuffer();
+  const std::string_view start(buffer_.data(), end_);
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+    throw CsvSyntaxError(1, CsvSyntaxError::kNoField, std::string(messages::kCsvUtf16));
+  }
+  if (start.starts_with("\xEF\xBB\xBF")) position_ = 3;
+  while (!FindSeparator() && !at_end_) {
+    buffer_.resize(buffer_.size() * 2);
+    FillBuffer();
   }
   ends_field_[static_cast<unsigned char>(separator_)] = true;
   ends_field_['\r'] = ends_field_['\n'] = true;
@@ -327,7 +342,12 @@ DecodeProblem AppendCodePage1250(std::string_view utf8, std::string& out) {
       problem.bytes = std::string(utf8.substr(i, valid == 0 ? 1 : valid));
       return problem;
     }
-    const int byte = c < 0x800 ? two_byte[c] : cp1250::FromUnicode(c).value_or(-1);
+    int byte = -1;
+    if (c < 0x800) {
+      byte = two_byte[c];
+    } else if (const auto found = cp1250::FromUnicode(c)) {
+      byte = *found;
+    }
     if (byte < 0) {
       DecodeProblem problem;
       problem.kind = DecodeProblem::Kind::kNotInCodePage;

@@ -72,19 +72,23 @@ class CsvRow {
 };
 
 // Reads rows from a CSV text. A byte-order mark at the start is skipped. The separator is taken
-// from the first line: the first comma or semicolon outside quotes (a comma when there is none).
+// from the first line: its first comma or semicolon outside quotes (a comma when it has none).
 // CRLF, LF and a lone CR end a row outside quotes; inside quotes they belong to the field. A line
 // with nothing on it is no row. A quote inside a field that does not start with one is an
 // ordinary character.
 class CsvReader {
  public:
-  explicit CsvReader(ByteSource& source);
+  static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+  // buffer_bytes (at least 4) is how much is asked of the source at a time.
+  explicit CsvReader(ByteSource& source, std::size_t buffer_bytes = kBufferBytes);
   // Reads the next row; false at the end of the text. Throws CsvSyntaxError.
   bool ReadRow(CsvRow& row);
   char Separator() const { return separator_; }
 
  private:
   void Start();
+  void FillBuffer();
+  bool FindSeparator();
   bool Refill();
   int Peek() {
     if (position_ == end_ && !Refill()) return -1;

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SampleCatalogue.h"
+#include "catalogue/RecordImages.h"
+#include "catalogue/StringStreams.h"
+#include "convert/ConvertCommand.h"
+
+namespace discat::convert {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string output;
+  std::string errors;
+};
+
+std::string Saved(std::string_view name, std::string_view group, std::string_view comment) {
+  RecordImage image;
+  MakeSavedImage({name, group, "D1", "1K", comment}, image);
+  return std::string(reinterpret_cast<const char*>(image), kRecordSize);
+}
+
+class ConvertCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("discat-convert-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    list_ = Path("discat.lst");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(folder_, fs::perms::owner_all, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+  static Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    StringSource source(input);
+    StringSink sink;
+    std::ostringstream errors;
+    Console console{source, sink, errors};
+    const int status = RunConvert(arguments, console);
+    return {status, sink.text, errors.str()};
+  }
+
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+  }
+  std::vector<std::string> FilesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path folder_;
+  std::string list_;
+};
+
+TEST_F(ConvertCommandTest, WrongUsageIsRefusedWithAHint) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "missing command"},
+      {{"frobnicate"}, "unknown command 'frobnicate'; the commands are export, import, check"},
+      {{"export"}, "missing operand after 'export'"},
+      {{"import"}, "missing operand after 'import'"},
+      {{"export", "a", "b", "c"}, "extra operand 'c'"},
+      {{"check", "a", "b"}, "extra operand 'b'"},
+      {{"check", "--cut"}, "option '--cut' belongs to import"},
+      {{"--append", "export", "x.csv"}, "option '--append' belongs to import"},
+      {{"import", "--replace", "--append", "x.csv"}, "--replace and --append exclude each other"},
+      {{"check", "--verbose"}, "unrecognized option '--verbose'"},
+      {{"check", "-v"}, "invalid option -- 'v'"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, kFailure) << c.message;
+    EXPECT_EQ(outcome.errors, "discat-convert: " + c.message +
+                                  "\nTry 'discat-convert --help' for more information.\n");
+    EXPECT_EQ(outcome.output, "");
+  }
+}
+
+TEST_F(ConvertCommandTest, HelpAndVersion) {
+  const Outcome help = Run({"check", "--help"});
+  EXPECT_EQ(help.status, kDone);
+  EXPECT_TRUE(help.output.starts_with("Usage: discat-convert export [LIST] CSV\n")) << help.output;
+  const Outcome version = Run({"--version"});
+  EXPECT_EQ(version.status, kDone);
+  EXPECT_EQ(version.output, "discat-convert (Discat) 1.10\n");
+}
+
+TEST_F(ConvertCommandTest, ExportsToAFileOrStandardOutput) {
+  Write(list_, Saved("\xAF\xF3\xB3w", "", "") + Saved("Comma, Inc.", "\xA3\xB9ka", " x"));
+  const std::string csv =
+      "Demo name,Group,Disk ID,Size,Comment\r\n"
+      "\xC5\xBB\xC3\xB3\xC5\x82w,,D1,1K,\r\n"
+      "\"Comma, Inc.\",\xC5\x81\xC4\x85ka,D1,1K,\" x\"\r\n";
+  const Outcome to_output = Run({"export", list_, "-"});
+  EXPECT_EQ(to_output.status, kDone);
+  EXPECT_EQ(to_output.output, csv);
+  EXPECT_EQ(to_output.errors, "");
+  Write(Path("out.csv"), std::string(5000, 'o'));  // an older, longer file is replaced
+  EXPECT_EQ(Run({"export", list_, Path("out.csv")}).status, kDone);
+  EXPECT_EQ(Read(Path("out.csv")), csv);
+}
+
+TEST_F(ConvertCommandTest, ExportFailuresAreReportedAsDiscatReportsThem) {
+  Write(list_, Saved("A", "", ""));
+  Write(Path("protected.lst"), Saved("A", "", ""));
+  fs::permissions(Path("protected.lst"), fs::perms::owner_read);
+  struct Case {
+    std::string list;
+    std::string csv;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Path("missing.lst"), Path("x.csv"), Path("missing.lst") + ": File not found."},
+      {Path("protected.lst"), Path("x.csv"), Path("protected.lst") + ": File access denied."},
+      {list_, Path("no/such/folder.csv"), Path("no/such/folder.csv") + ": File not found."},
+      {list_, "/dev/full", "/dev/full: Disk full."},
+      {list_, list_, list_ + " is the list file itself; give another name for the CSV"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run({"export", c.list, c.csv});
+    EXPECT_EQ(outcome.status, kFailure) << c.message;
+    EXPECT_EQ(outcome.errors, "discat-convert: " + c.message + "\n");
+  }
+  EXPECT_EQ(Read(list_), Saved("A", "", ""));
+  EXPECT_FALSE(fs::exists(Path("x.csv")));
+}
+
+// Records of random bytes, every byte value in every field, come back byte for byte.
+TEST_F(ConvertCommandTest, EveryByteSurvivesExportAndImport) {
+  std::mt19937 random(2024);
+  std::string list;
+  const auto text = [&](std::size_t capacity) {
+    std::string t(random() % (capacity + 1), '\0');
+    for (char& c : t) c = static_cast<char>(random());
+    return t;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    RecordImage image;
+    const std::string name = text(80), group = text(80), disk = text(20), size = text(20),
+                      comment = text(80);
+    MakeSavedImage({name, group, disk, size, comment}, image);
+    list.append(reinterpret_cast<const char*>(image), kRecordSize);
+  }
+  Write(list_, list);
+  const Outcome exported = Run({"export", list_, "-"});
+  ASSERT_EQ(exported.status, kDone) << exported.errors;
+  const Outcome imported = Run({"import", "-", Path("back.lst")}, exported.output);
+  ASSERT_EQ(imported.status, kDone) << imported.errors;
+  EXPECT_TRUE(Read(Path("back.lst")) == list);
+}
+
+TEST_F(ConvertCommandTest, ImportCreatesReplacesOrAppends) {
+  Write(Path("a.csv"), "Demo name,Comment\r\nFirst,one\r\n");
+  Write(Path("b.csv"), "comment;demo name\nsecond;Second\n");
+  EXPECT_EQ(Run({"import", Path("a.csv"), list_}).status, kDone);
+  EXPECT_EQ(Read(list_), Saved("First", "", "one").replace(162, 42, std::string(42, '\0')));
+
+  const std::string first = Read(list_);
+  const Outcome refused = Run({"import", Path("b.csv"), list_});
+  EXPECT_EQ(refused.status, kFailure);
+  EXPECT_EQ(refused.errors, "discat-convert: " + list_ +
+                                " already exists; give --replace to replace it or --append to add "
+                                "the rows after its records\n");
+  EXPECT_EQ(Read(list_), first);
+
+  EXPECT_EQ(Run({"import", "--append", Path("b.csv"), list_}).status, kDone);
+  const std::string second = Saved("Second", "", "second").replace(162, 42, std::string(42, '\0'));
+  EXPECT_EQ(Read(list_), first + second);
+  EXPECT_EQ(Run({"import", Path("b.csv"), list_, "--replace"}).status, kDone);
+  EXPECT_EQ(Read(list_), second);
+  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"a.csv", "b.csv", "discat.lst"}));
+}
+
+TEST_F(ConvertCommandTest, BadDataIsReportedAndNothingIsWritten) {
+  Write(Path("bad.csv"),
+        "Demo name,Group,Disk ID\r\n"
+        "ok,ok,ok\r\n"
+        "Chinese \xE4\xB8\xAD,ok,ok\r\n"
+        "ok,ok," +
+            std::string(30, 'd') +
+            "\r\n"
+            "a,b,c,d\r\n"
+            "\"never closed\r\n");
+  const Outcome created = Run({"import", Path("bad.csv"), list_});
+  EXPECT_EQ(created.status, kBadData);
+  const std::string csv = Path("bad.csv");
+  EXPECT_EQ(created.errors,
+            "discat-convert: " + csv +
+                ":3: column \"Demo name\": the character U+4E2D (\xE4\xB8\xAD) is not in "
+                "Windows-1250\n"
+                "discat-convert: " +
+                csv +
+                ":4: column \"Disk ID\": a text of 30 characters, 10 more than the field's 20\n"
+                "discat-convert: " +
+                csv +
+                ":5: 4 fields, more than the 3 columns of the header\n"
+                "discat-convert: " +
+                csv +
+                ":6: column \"Demo name\": the quote that opens this field never closes\n"
+                "discat-convert: --cut stores the first characters of a text that is longer than "
+                "its field\n"
+                "discat-convert: nothing written to " +
+                list_ + "\n");
+  EXPECT_FALSE(fs::exists(list_));
+
+  Write(list_, Saved("Old", "", ""));
+  EXPECT_EQ(Run({"import", "--replace", Path("bad.csv"), list_}).status, kBadData);
+  EXPECT_EQ(Run({"import", "--append", "--cut", Path("bad.csv"), list_}).status, kBadData);
+  EXPECT_EQ(Read(list_), Saved("Old", "", ""));
+  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"bad.csv", "discat.lst"}));
+}
+
+TEST_F(ConvertCommandTest, ACsvThatCannotBeReadIsAFailure) {
+  const Outcome missing = Run({"import", Path("none.csv"), list_});
+  EXPECT_EQ(missing.status, kFailure);
+  EXPECT_EQ(missing.errors, "discat-convert: " + Path("none.csv") + ": File not found.\n");
+  const Outcome folder = Run({"import", folder_.string(), list_});
+  EXPECT_EQ(folder.status, kFailure);
+  EXPECT_EQ(folder.errors, "discat-convert: " + folder_.string() + ": File access denied.\n");
+  EXPECT_FALSE(fs::exists(list_));
+}
+
+// A file size limit makes the write fail half-way: the old list stays whole.
+TEST_F(ConvertCommandTest, AFailedImportLeavesTheOldListWhole) {
+  std::string csv = "Demo name,Comment\r\n";
+  for (int i = 0; i < 5000; ++i) csv += "Production " + std::to_string(i) + ",demo\r\n";
+  Write(Path("big.csv"), csv);  // 1.4 MB as a list
+  Write(list_, Saved("Old", "", ""));
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 100 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  const Outcome outcome = Run({"import", "--replace", Path("big.csv"), list_});
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(outcome.status, kFailure);
+  EXPECT_EQ(outcome.errors, "discat-convert: " + list_ + ": Disk full.\n");
+  EXPECT_EQ(Read(list_), Saved("Old", "", ""));
+  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"big.csv", "discat.lst"}));
+}
+
+TEST_F(ConvertCommandTest, CheckTellsWhatASaveWouldChange) {
+  Write(list_, Saved("A", "", "") + Saved("B", "", ""));
+  const Outcome clean = Run({"check", list_});
+  EXPECT_EQ(clean.status, kDone);
+  EXPECT_EQ(clean.output, list_ + ": 2 records\n" + list_ + ": a save writes it back unchanged\n");
+
+  std::string dirty;
+  for (int i = 1; i <= 12; ++i) {
+    std::string image = Saved("N", "G", "C");
+    if (i == 3) image[162] = 21;
+    if (i >= 2) image[285] = 0;
+    if (i == 5 || i == 7) image[90] = 'x';
+    dirty += image;
+  }
+  Write(list_, dirty + "tail");
+  const Outcome changed = Run({"check", list_});
+  EXPECT_EQ(changed.status, kBadData);
+  EXPECT_EQ(changed.output,
+            list_ + ": 12 records\n" + list_ +
+                ": 4 bytes after the last whole record, which a save drops\n" + list_ +
+                ": 1 record with a length byte above its field's capacity, which loading cuts "
+                "to the capacity: 3\n" +
+                list_ +
+                ": 11 records with a last byte other than 1, which a save sets to 1; the first "
+                "10: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11\n" +
+                list_ +
+                ": 2 records with bytes other than zero after a text, which a save sets to "
+                "zero: 5, 7\n");
+  const Outcome missing = Run({"check", Path("none.lst")});
+  EXPECT_EQ(missing.status, kFailure);
+  EXPECT_EQ(missing.errors, "discat-convert: " + Path("none.lst") + ": File not found.\n");
+}
+
+// Without LIST the commands work on discat.lst in the working directory.
+TEST_F(ConvertCommandTest, TheListIsDiscatLstInTheWorkingDirectory) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder_);
+  Write("in.csv", "Demo name\r\nHere\r\n");
+  const int imported = Run({"import", "in.csv"}).status;
+  const Outcome checked = Run({"check"});
+  const int exported = Run({"export", "out.csv"}).status;
+  fs::current_path(previous);
+  EXPECT_EQ(imported, kDone);
+  EXPECT_EQ(checked.output, "discat.lst: 1 record\ndiscat.lst: a save writes it back unchanged\n");
+  EXPECT_EQ(exported, kDone);
+  EXPECT_EQ(Read(Path("out.csv")), "Demo name,Group,Disk ID,Size,Comment\r\nHere,,,,\r\n");
+}
+
+// The invented catalogue of 100,000 lines is clean, and comes back byte for byte.
+TEST_F(ConvertCommandTest, ASampleCatalogueComesBackByteForByte) {
+  sample::WriteSampleFile(list_, 100000);
+  EXPECT_EQ(Run({"check", list_}).status, kDone);
+  ASSERT_EQ(Run({"export", list_, Path("sample.csv")}).status, kDone);
+  const Outcome imported = Run({"import", Path("sample.csv"), Path("back.lst")});
+  ASSERT_EQ(imported.status, kDone) << imported.errors;
+  EXPECT_TRUE(Read(Path("back.lst")) == Read(list_));
+}
+
+}  // namespace
+}  // namespace discat::convert
