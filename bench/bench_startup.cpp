@@ -48,6 +48,7 @@ void Run(long long count) {
   sample::WriteSampleFile(list_file, static_cast<std::uint64_t>(count));
   Report("records", static_cast<double>(count), "lines");
   Report("file_size", static_cast<double>(std::filesystem::file_size(list_file)) / 1e6, "MB");
+  RunConvertBenchmarks(folder.string(), list_file);
 
   SilentBoxes boxes;
   const auto start = std::chrono::steady_clock::now();

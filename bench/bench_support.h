@@ -30,6 +30,8 @@ void RunCommandBenchmarks(Tmainform& form);
 void RunSortAndFindBenchmarks(Tmainform& form);
 void RunFilterBenchmarks(Tmainform& form);
 void RunEditingBenchmarks(Tmainform& form);
+// discat-convert's export and import of the list file, against iconv on the same file.
+void RunConvertBenchmarks(const std::string& folder, const std::string& list_file);
 // Runs every measurement on a catalogue of count lines.
 void Run(long long count);
 

@@ -305,12 +305,13 @@ DecodeProblem AppendCodePage1250(std::string_view utf8, std::string& out) {
   const std::size_t size = utf8.size();
   std::size_t i = 0;
   while (i < size) {
+    // Runs of ASCII, most of a catalogue, are copied as they are.
+    std::size_t ascii_end = i;
+    while (ascii_end < size && bytes[ascii_end] < 0x80) ++ascii_end;
+    out.append(utf8.data() + i, ascii_end - i);
+    i = ascii_end;
+    if (i == size) break;
     const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
     // The length of the sequence and the lowest character it may stand for (shorter forms of a
     // character, surrogates and characters beyond U+10FFFF are not UTF-8).
     std::size_t length = 0;
