@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev libgtest-dev locales clang libclang-rt-14-dev xvfb xauth
-  fonts-liberation2)
+  fonts-liberation2 libreoffice-calc-nogui groff-base)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
