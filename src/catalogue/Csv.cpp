@@ -12,7 +12,9 @@ namespace discat::csv {
 
 namespace {
 
-constexpr std::size_t kWriterBufferBytes = std::size_t{1} << 20;
+// 64 KiB a write: few enough calls for a CSV of many megabytes, small enough to stay in the
+// allocator's reused blocks.
+constexpr std::size_t kWriterBufferBytes = std::size_t{1} << 16;
 
 // The UTF-8 bytes of each Windows-1250 byte, at most 3; four bytes are kept so that a character
 // is copied in one move.

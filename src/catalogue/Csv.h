@@ -78,7 +78,7 @@ class CsvRow {
 // ordinary character.
 class CsvReader {
  public:
-  static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kBufferBytes = std::size_t{1} << 16;
   // buffer_bytes (at least 4) is how much is asked of the source at a time.
   explicit CsvReader(ByteSource& source, std::size_t buffer_bytes = kBufferBytes);
   // Reads the next row; false at the end of the text. Throws CsvSyntaxError.

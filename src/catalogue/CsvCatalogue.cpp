@@ -176,7 +176,7 @@ long long ExportList(RecordReader& list, ByteSink& sink) {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
 // A line at its longest: five length bytes and 280 characters.
 constexpr std::size_t kMostLineBytes = kColumnCount + 80 + 80 + 20 + 20 + 80;
 

@@ -321,10 +321,13 @@ TEST_F(ConvertCommandTest, TheListIsDiscatLstInTheWorkingDirectory) {
   EXPECT_EQ(Read(Path("out.csv")), "Demo name,Group,Disk ID,Size,Comment\r\nHere,,,,\r\n");
 }
 
-// The invented catalogue of 100,000 lines is clean, and comes back byte for byte.
+// The invented catalogue of 100,000 lines is clean, and comes back byte for byte. It holds none
+// of the five bytes that Windows-1250 leaves undefined, which iconv, the benchmark's reference,
+// refuses to convert.
 TEST_F(ConvertCommandTest, ASampleCatalogueComesBackByteForByte) {
   sample::WriteSampleFile(list_, 100000);
   EXPECT_EQ(Run({"check", list_}).status, kDone);
+  EXPECT_EQ(Read(list_).find_first_of("\x81\x83\x88\x90\x98"), std::string::npos);
   ASSERT_EQ(Run({"export", list_, Path("sample.csv")}).status, kDone);
   const Outcome imported = Run({"import", Path("sample.csv"), Path("back.lst")});
   ASSERT_EQ(imported.status, kDone) << imported.errors;
