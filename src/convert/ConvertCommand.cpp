@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -65,10 +66,14 @@ Invocation Parse(const std::vector<std::string>& arguments) {
       invocation.help = true;
     } else if (argument == "--version") {
       invocation.version = true;
-    } else if (argument == "--replace" || argument == "--append" || argument == "--cut") {
-      (argument == "--replace"  ? invocation.replace
-       : argument == "--append" ? invocation.append
-                                : invocation.cut) = true;
+    } else if (argument == "--replace") {
+      invocation.replace = true;
+      invocation.import_options.push_back(argument);
+    } else if (argument == "--append") {
+      invocation.append = true;
+      invocation.import_options.push_back(argument);
+    } else if (argument == "--cut") {
+      invocation.cut = true;
       invocation.import_options.push_back(argument);
     } else if (argument.starts_with("--")) {
       throw UsageError(messages::UnrecognizedOption(argument));
@@ -248,6 +253,9 @@ int RunConvert(const std::vector<std::string>& arguments, Console& console) {
     // Standard output that cannot take the help, the version or the check's report.
     return ReportFileFailure(console, ShownName(failure.name(), messages::kStandardOutput),
                              failure);
+  } catch (const std::bad_alloc&) {
+    Report(console, messages::AsErrorReport(messages::kOutOfMemory));
+    return kFailure;
   }
 }
 

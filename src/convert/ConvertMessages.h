@@ -30,6 +30,7 @@ std::string ExtraOperand(std::string_view operand);
 std::string ListExists(std::string_view list);
 std::string CsvIsTheList(std::string_view csv);
 std::string MoreProblems(long long count);
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
 inline constexpr std::string_view kCutHint =
     "--cut stores the first characters of a text that is longer than its field";
 std::string NothingWritten(std::string_view list);
