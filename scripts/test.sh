@@ -11,7 +11,7 @@ cmake --build build -j"$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
 
 cmake -S . -B build-sanitize -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DDISCAT_SANITIZE=ON >/dev/null
-cmake --build build-sanitize -j"$jobs" --target catalogue_tests window_tests
+cmake --build build-sanitize -j"$jobs" --target catalogue_tests toolkit_tests window_tests
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 

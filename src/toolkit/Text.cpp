@@ -1,5 +1,6 @@
 #include "toolkit/Text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "codepage/CodePage1250.h"
@@ -39,12 +40,20 @@ TypingValidator::TypingValidator(QLineEdit* edit, int typing_limit)
                    [this](const QString& text) { length_before_ = text.size(); });
 }
 
-QValidator::State TypingValidator::validate(QString& input, int& /*position*/) const {
+// The user may make the text as long as the typing limit, or as long as the longer text that the
+// program put there, and no longer. What was just typed or pasted ends at the cursor: the part of
+// it that does not fit is dropped, as the platform's own edits with a maximum length do.
+QValidator::State TypingValidator::validate(QString& input, int& position) const {
   if (!FitsCodePage(input)) return Invalid;
-  if (program_text_) return Acceptable;
-  const bool grows_past_limit =
-      typing_limit_ > 0 && input.size() > typing_limit_ && input.size() > length_before_;
-  return grows_past_limit ? Invalid : Acceptable;
+  if (program_text_ || typing_limit_ <= 0) return Acceptable;
+  const qsizetype room = std::max<qsizetype>(typing_limit_, length_before_);
+  const qsizetype excess = input.size() - room;
+  if (excess <= 0) return Acceptable;
+  // Nothing of the insertion fits, or the change is no insertion at the cursor.
+  if (excess >= input.size() - length_before_ || excess > position) return Invalid;
+  input.remove(position - excess, excess);
+  position -= static_cast<int>(excess);
+  return Acceptable;
 }
 
 }  // namespace discat::toolkit

@@ -21,8 +21,9 @@ std::string ToBytes(const QString& text);
 bool FitsCodePage(const QString& text);
 
 // Guards what the user types or pastes into an edit: a character that Windows-1250 cannot hold
-// is refused, and so is growing the text beyond the typing limit (0: none). A longer text set by
-// the program stays whole, since the program's own texts are never validated.
+// is refused, and of a text typed or pasted beyond the typing limit (0: none) only the part that
+// fits goes in. A longer text set by the program stays whole, since the program's own texts are
+// never validated.
 class TypingValidator : public QValidator {
  public:
   TypingValidator(QLineEdit* edit, int typing_limit);
