@@ -37,7 +37,7 @@ bool FitsCodePage(const QString& text) {
 TypingValidator::TypingValidator(QLineEdit* edit, int typing_limit)
     : QValidator(edit), typing_limit_(typing_limit) {
   QObject::connect(edit, &QLineEdit::textChanged, this,
-                   [this](const QString& text) { length_before_ = text.size(); });
+                   [this](const QString& text) { text_before_ = text; });
 }
 
 // The user may make the text as long as the typing limit, or as long as the longer text that the
@@ -46,14 +46,15 @@ TypingValidator::TypingValidator(QLineEdit* edit, int typing_limit)
 QValidator::State TypingValidator::validate(QString& input, int& position) const {
   if (!FitsCodePage(input)) return Invalid;
   if (program_text_ || typing_limit_ <= 0) return Acceptable;
-  const qsizetype room = std::max<qsizetype>(typing_limit_, length_before_);
+  const qsizetype room = std::max<qsizetype>(typing_limit_, text_before_.size());
   const qsizetype excess = input.size() - room;
   if (excess <= 0) return Acceptable;
-  // Nothing of the insertion fits, or the change is no insertion at the cursor.
-  if (excess >= input.size() - length_before_ || excess > position) return Invalid;
+  if (excess > position) return Invalid;
   input.remove(position - excess, excess);
   position -= static_cast<int>(excess);
-  return Acceptable;
+  // Nothing of what was typed or pasted fits: the change is refused, as a key typed in a full
+  // field is.
+  return input == text_before_ ? Invalid : Acceptable;
 }
 
 }  // namespace discat::toolkit

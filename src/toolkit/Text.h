@@ -36,8 +36,8 @@ class TypingValidator : public QValidator {
 
  private:
   int typing_limit_;
-  // The length of the edit's text before the change being validated.
-  qsizetype length_before_ = 0;
+  // The edit's text before the change being validated.
+  QString text_before_;
   bool program_text_ = false;
 };
 
