@@ -125,8 +125,9 @@ class Tmainform {
   void NumberRowsFrom(int first_row);
 
   void BuildFindBar();
-  // Find bar: the walk through the list shared by FindFirst and FindNext, and the recount of
-  // the match's grid row after the grid was rebuilt.
+  // Find bar: the input check and the step shared by FindFirst and FindNext (the walk itself is
+  // the catalogue's WalkToNextMatch), and the recount of the match's grid row after the grid was
+  // rebuilt.
   bool SearchInputIsComplete(const std::string& text);
   void ScanForText(const std::string& text, const std::string& not_found_message);
   void RecountStaleFindRow();
