@@ -19,7 +19,7 @@ if [ -n "$man_warnings" ]; then
 fi
 
 cmake -S . -B build-sanitize -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DDISCAT_SANITIZE=ON >/dev/null
-cmake --build build-sanitize -j"$jobs" --target catalogue_tests convert_tests window_tests
+cmake --build build-sanitize -j"$jobs" --target catalogue_tests convert_tests toolkit_tests window_tests
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 

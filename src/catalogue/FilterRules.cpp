@@ -20,7 +20,7 @@ struct CategoryStep {
 
 // The category tests in the order in which they run. "Party stuff" is tried twice, since party
 // stuff is often catalogued under a group of that name instead of a real group.
-constexpr std::array<CategoryStep, 17> kCategorySteps = {{
+constexpr CategoryStep kCategorySteps[] = {
     {Category::kDemo, "demo", SearchedField::kComment, Effect::kFoundShows},
     {Category::kDigiMusic, "digi music", SearchedField::kComment, Effect::kFoundShows},
     {Category::kLoadedSamples, "loaded samples", SearchedField::kComment, Effect::kFoundShows},
@@ -38,7 +38,20 @@ constexpr std::array<CategoryStep, 17> kCategorySteps = {{
     {Category::kAnimation, "anim", SearchedField::kComment, Effect::kFoundShows},
     {Category::kMagazine, "magazin", SearchedField::kComment, Effect::kFoundWithLanguageShows},
     {Category::kCollection, "coll", SearchedField::kComment, Effect::kMissingHides},
-}};
+};
+
+// Every box of the category panel is tested by at least one step.
+constexpr bool EveryCategoryHasAStep() {
+  for (std::size_t category = 0; category < kCategoryCount; ++category) {
+    bool found = false;
+    for (const CategoryStep& step : kCategorySteps) {
+      if (static_cast<std::size_t>(step.box) == category) found = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(EveryCategoryHasAStep());
 
 std::string_view FieldOf(const ProductionRecord& record, SearchedField field) {
   return field == SearchedField::kGroup ? record.group.View() : record.comment.View();

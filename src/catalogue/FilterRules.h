@@ -14,7 +14,7 @@
 
 namespace discat {
 
-// The boxes of the category panel.
+// The boxes of the category panel. kCount is no box: it counts them.
 enum class Category {
   kDemo,
   kIntro,
@@ -32,8 +32,9 @@ enum class Category {
   kPartyStuff,
   kMagazine,
   kCollection,
+  kCount,
 };
-inline constexpr std::size_t kCategoryCount = 16;
+inline constexpr std::size_t kCategoryCount = static_cast<std::size_t>(Category::kCount);
 
 // The languages of a magazine, in the order of the items of the language choice.
 inline constexpr std::array<std::string_view, 4> kLanguageWords = {"polish", "english", "german",

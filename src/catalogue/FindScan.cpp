@@ -13,6 +13,19 @@ bool RecordMatches(const ProductionRecord& record, const UpperCaseNeedle& text,
   return hit;
 }
 
+FindStep WalkToNextMatch(const ProductionList& list, FindPosition from, const UpperCaseNeedle& text,
+                         FindColumns columns) {
+  FindPosition position = from;
+  const int count = list.Count();
+  for (; position.index < count; ++position.index) {
+    const ProductionRecord& record = *list.At(position.index);
+    if (record.shown != 1) continue;
+    ++position.row;
+    if (RecordMatches(record, text, columns)) return {true, position};
+  }
+  return {false, position};
+}
+
 int CountShownRecords(const ProductionList& list, int end) {
   const int last = std::min(end, list.Count());
   int shown = 0;

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "toolkit/ClippingColumn.h"
+#include "toolkit/FormWindow.h"
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/Text.h"
 
@@ -100,10 +102,22 @@ void Control::SetFocus() {
   widget_->setFocus(Qt::OtherFocusReason);
 }
 
-Panel::Panel(HandlerGuard& guard, QWidget* parent, Rect rect, BevelStyle bevel)
-    : Control(guard, new AnchoringPanel(parent)), panel_(static_cast<AnchoringPanel*>(widget_)) {
+Panel::Panel(HandlerGuard& guard, BandBar& bar, Rect rect, BevelStyle bevel)
+    : Control(guard, new AnchoringPanel(bar.Inner())),
+      panel_(static_cast<AnchoringPanel*>(widget_)) {
   Place(panel_, rect);
   panel_->setMinimumSize(rect.width, rect.height);
+  SetBevel(bevel);
+}
+
+Panel::Panel(HandlerGuard& guard, Panel& parent, Rect rect, BevelStyle bevel)
+    : Control(guard, new AnchoringPanel(parent.Inner())),
+      panel_(static_cast<AnchoringPanel*>(widget_)) {
+  Place(panel_, rect);
+  SetBevel(bevel);
+}
+
+void Panel::SetBevel(BevelStyle bevel) {
   switch (bevel) {
     case BevelStyle::kNone:
       panel_->setFrameStyle(QFrame::NoFrame);
@@ -113,11 +127,6 @@ Panel::Panel(HandlerGuard& guard, QWidget* parent, Rect rect, BevelStyle bevel)
       panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       break;
   }
-}
-
-Panel::Panel(HandlerGuard& guard, Panel& parent, Rect rect, BevelStyle bevel)
-    : Panel(guard, parent.Inner(), rect, bevel) {
-  panel_->setMinimumSize(0, 0);
 }
 
 void Panel::AnchorRightBottom(Control& control) {
@@ -177,6 +186,10 @@ LineEdit::LineEdit(HandlerGuard& guard, QWidget* parent, int max_length,
   edit_->setAccessibleName(AccessibleCaption(accessible_name));
 }
 
+LineEdit::LineEdit(HandlerGuard& guard, BandBar& bar, int max_length,
+                   std::string_view accessible_name)
+    : LineEdit(guard, bar.Inner(), max_length, accessible_name) {}
+
 LineEdit::LineEdit(HandlerGuard& guard, Panel& parent, Rect rect, int max_length,
                    std::string_view accessible_name)
     : LineEdit(guard, parent.Inner(), max_length, accessible_name) {
@@ -215,8 +228,8 @@ void PushButton::Click() {
   button_->click();
 }
 
-ToolBar::ToolBar(HandlerGuard& guard, QWidget* parent, std::string_view accessible_name)
-    : Control(guard, new QToolBar(parent)), bar_(static_cast<QToolBar*>(widget_)) {
+ToolBar::ToolBar(HandlerGuard& guard, BandBar& bar, std::string_view accessible_name)
+    : Control(guard, new QToolBar(bar.Inner())), bar_(static_cast<QToolBar*>(widget_)) {
   bar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   bar_->setMovable(false);
   bar_->setFloatable(false);
@@ -278,14 +291,15 @@ void RadioGroup::SetItemIndex(int index) {
   if (auto* button = buttons_->button(index)) button->setChecked(true);
 }
 
-BandBar::BandBar(HandlerGuard& guard, QWidget* parent, std::string_view accessible_name)
-    : Control(guard, new QFrame(parent)), layout_(new QVBoxLayout(widget_)) {
+BandBar::BandBar(HandlerGuard& guard, FormWindow& form, std::string_view accessible_name)
+    : Control(guard, new QFrame(&form)), bands_(new ClippingColumn(widget_)) {
   auto* frame = static_cast<QFrame*>(widget_);
   frame->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
   frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   frame->setAccessibleName(AccessibleCaption(accessible_name));
-  layout_->setContentsMargins(2, 2, 2, 2);
-  layout_->setSpacing(2);
+  bands_->setContentsMargins(2, 2, 2, 2);
+  bands_->setSpacing(2);
+  form.AddTopBar(frame);
 }
 
 void BandBar::AddBand(std::string_view text, Control& control, int minimum_height) {
@@ -305,7 +319,7 @@ void BandBar::AddBand(std::string_view text, Control& control, int minimum_heigh
   control.Widget()->setMinimumHeight(minimum_height);
   row->addWidget(control.Widget(), 1);
   band->setMinimumHeight(minimum_height);
-  layout_->addWidget(band);
+  bands_->AddTop(band);
 }
 
 }  // namespace discat::toolkit

@@ -17,10 +17,12 @@ class QToolBar;
 class QButtonGroup;
 class QGroupBox;
 class QFrame;
-class QVBoxLayout;
 
 namespace discat::toolkit {
 
+class BandBar;
+class ClippingColumn;
+class FormWindow;
 class HandlerGuard;
 class AnchoringPanel;
 class TypingValidator;
@@ -56,7 +58,9 @@ enum class BevelStyle { kNone, kLowered, kLoweredOuter };
 // the panel's right and bottom edges, or aligned to its right edge at the panel's full height.
 class Panel : public Control {
  public:
-  Panel(HandlerGuard& guard, QWidget* parent, Rect rect, BevelStyle bevel);
+  // A panel for a band of the bar: it keeps its size as its least width and height.
+  Panel(HandlerGuard& guard, BandBar& bar, Rect rect, BevelStyle bevel);
+  // A panel inside another one.
   Panel(HandlerGuard& guard, Panel& parent, Rect rect, BevelStyle bevel);
   void AnchorRightBottom(Control& control);
   void AlignRight(Control& control);
@@ -64,6 +68,8 @@ class Panel : public Control {
   void SetMinimumHeight(int height);
 
  private:
+  void SetBevel(BevelStyle bevel);
+
   AnchoringPanel* panel_;
 };
 
@@ -96,6 +102,8 @@ class CheckBox : public Control {
 class LineEdit : public Control {
  public:
   LineEdit(HandlerGuard& guard, QWidget* parent, int max_length, std::string_view accessible_name);
+  // An edit for a band of the bar.
+  LineEdit(HandlerGuard& guard, BandBar& bar, int max_length, std::string_view accessible_name);
   LineEdit(HandlerGuard& guard, Panel& parent, Rect rect, int max_length,
            std::string_view accessible_name);
   std::string Text() const;
@@ -120,7 +128,8 @@ class PushButton : public Control {
 // A flat tool bar of buttons that show their captions.
 class ToolBar : public Control {
  public:
-  ToolBar(HandlerGuard& guard, QWidget* parent, std::string_view accessible_name);
+  // A tool bar for a band of the bar.
+  ToolBar(HandlerGuard& guard, BandBar& bar, std::string_view accessible_name);
   QToolBar* Bar() const { return bar_; }
 
  private:
@@ -154,16 +163,18 @@ class RadioGroup : public Control {
   QButtonGroup* buttons_;
 };
 
-// A bar of bands one under the other, each the bar's full width: the band's text on the left,
-// its control filling the rest. The bar takes the height of its bands.
+// A bar docked at the top of the form's client area, under the bars made before it: bands one
+// under the other, each the bar's full width, the band's text on the left and its control filling
+// the rest. The bar takes the height of its bands and the width of the window; what does not fit
+// in a narrow window is cut off at its right edge.
 class BandBar : public Control {
  public:
-  BandBar(HandlerGuard& guard, QWidget* parent, std::string_view accessible_name);
+  BandBar(HandlerGuard& guard, FormWindow& form, std::string_view accessible_name);
   void AddBand(std::string_view text, Control& control, int minimum_height);
   QWidget* Inner() const { return widget_; }
 
  private:
-  QVBoxLayout* layout_;
+  ClippingColumn* bands_;
 };
 
 }  // namespace discat::toolkit

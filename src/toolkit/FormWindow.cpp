@@ -10,8 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QVBoxLayout>
 
+#include "toolkit/ClippingColumn.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Text.h"
 
@@ -27,26 +27,56 @@ bool IsEnter(const QKeyEvent* key) {
   return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
+bool IsShiftF10(const QKeyEvent* key) {
+  return CombinationOf(key) == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10).toCombined();
+}
+
+// What the Menu key does: the focused control gets the keyboard's context menu event at its
+// cursor, and one without a menu of its own passes it on to its parents, the window last.
+void SendKeyboardContextMenu(QWidget* receiver) {
+  const QPoint place = receiver->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, place, receiver->mapToGlobal(place));
+  QApplication::sendEvent(receiver, &event);
+}
+
 }  // namespace
 
 StatusBar::StatusBar(QMainWindow* window) : bar_(window->statusBar()), panel_(new QLabel(bar_)) {
+  // However long a text, it is cut off at the bar's end rather than widening the window.
+  panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   window->statusBar()->addWidget(panel_, 1);
 }
 
-// The eye sees no more than one new text a frame: a text that follows the last painted one
-// within a frame waits for the next paint, so a loop that writes its progress ten thousand times
-// does not spend its time painting.
 void StatusBar::SetText(std::string_view text) {
+  if (progress_unpainted_) PaintNow();
+  Show(text);
+  PaintNow();
+}
+
+// A loop that writes its progress ten thousand times would spend its time painting: a progress
+// text that follows the last paint within a frame waits for the next paint.
+void StatusBar::SetProgressText(std::string_view text) {
   constexpr qint64 kFrameMilliseconds = 15;
-  panel_->setText(ToQString(text));
-  if (!since_repaint_.isValid() || since_repaint_.elapsed() >= kFrameMilliseconds) {
-    bar_->repaint();
-    since_repaint_.start();
+  Show(text);
+  if (!since_paint_.isValid() || since_paint_.elapsed() >= kFrameMilliseconds) {
+    PaintNow();
+  } else {
+    progress_unpainted_ = true;
   }
+}
+
+void StatusBar::Show(std::string_view text) {
+  panel_->setText(ToQString(text));
   // Screen readers hear of the new text at once, as sighted users see it.
   QAccessibleEvent changed(panel_, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);
   if (observer_) observer_(text);
+}
+
+void StatusBar::PaintNow() {
+  bar_->repaint();
+  since_paint_.start();
+  progress_unpainted_ = false;
 }
 
 std::string StatusBar::Text() const {
@@ -108,12 +138,12 @@ void PopupMenu::Popup(const QPoint& position) {
 FormWindow::FormWindow(HandlerGuard& guard)
     : guard_(guard),
       client_(new QWidget(this)),
-      layout_(new QVBoxLayout(client_)),
+      column_(new ClippingColumn(client_)),
       status_(this),
       popup_(guard, this) {
   setFont(ProgramFont());
-  layout_->setContentsMargins(0, 0, 0, 0);
-  layout_->setSpacing(0);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
   setCentralWidget(client_);
   QPalette colours = palette();
   colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -131,12 +161,17 @@ void FormWindow::SetCaption(std::string_view caption) {
   setAccessibleName(ToQString(caption));
 }
 
+void FormWindow::PlaceAt(int left, int top, int client_width, int client_height) {
+  move(left, top);
+  resize(client_width, client_height);
+}
+
 void FormWindow::AddTopBar(QWidget* bar) {
-  layout_->addWidget(bar);
+  column_->AddTop(bar);
 }
 
 void FormWindow::SetClientControl(QWidget* control) {
-  layout_->addWidget(control, 1);
+  column_->SetFill(control);
 }
 
 void FormWindow::ShowAndBringToFront() {
@@ -196,8 +231,13 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   return HandleKeyPress(receiver, key);
 }
 
-bool FormWindow::HandleKeyPress(QObject* receiver, QKeyEvent* key) {
+bool FormWindow::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
   if (popup_.RunShortcut(CombinationOf(key))) return true;
+  // Shift+F10 stands in for the Menu key on keyboards without one.
+  if (IsShiftF10(key)) {
+    SendKeyboardContextMenu(receiver);
+    return true;
+  }
   if (IsEnter(key)) {
     // Enter on a push button presses the button, and the window's own Enter rule stays out.
     if (auto* button = qobject_cast<QPushButton*>(receiver)) {

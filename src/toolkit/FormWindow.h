@@ -14,18 +14,20 @@
 
 class QLabel;
 class QMenu;
-class QVBoxLayout;
 
 namespace discat::toolkit {
 
-class StringGrid;
+class ClippingColumn;
 
-// The status bar with its one panel. Setting the text repaints the bar at once, so a text
-// written in the middle of a long loop is visible before the loop ends.
+// The status bar with its one panel. Setting a text repaints the bar at once, so a text written
+// in the middle of a long loop is visible before the loop ends.
 class StatusBar {
  public:
   explicit StatusBar(QMainWindow* window);
   void SetText(std::string_view text);
+  // A progress text that a loop writes again and again: painted at most once a frame, since the
+  // eye sees no more. The last one is painted before the next text of any kind.
+  void SetProgressText(std::string_view text);
   std::string Text() const;
   // Runs after each text is set (tests follow the progress texts of a long loop with it).
   void OnTextSet(std::function<void(std::string_view)> observer) {
@@ -33,10 +35,15 @@ class StatusBar {
   }
 
  private:
+  void Show(std::string_view text);
+  void PaintNow();
+
   QWidget* bar_;
   QLabel* panel_;
   std::function<void(std::string_view)> observer_;
-  QElapsedTimer since_repaint_;
+  QElapsedTimer since_paint_;
+  // The panel shows a progress text that has not been painted yet.
+  bool progress_unpainted_ = false;
 };
 
 // The pop-up menu. Each item's shortcut runs its command whenever the window is active, whichever
@@ -83,9 +90,12 @@ class FormWindow : public QMainWindow {
   StatusBar& Status() { return status_; }
 
   void SetCaption(std::string_view caption);
-  // Stacks a control at the top of the client area, under those added before it.
+  // Puts the window at left, top on the screen with a client area of the given size.
+  void PlaceAt(int left, int top, int client_width, int client_height);
+  // Stacks a bar at the top of the client area, under those added before it. A bar takes the
+  // client area's width and cuts off what does not fit; it never makes the window larger.
   void AddTopBar(QWidget* bar);
-  // The control that fills the rest of the client area.
+  // The control that fills the client area below the bars, down to no room at all.
   void SetClientControl(QWidget* control);
   // Shows the window, brings it to the front and lets it paint, without handling user input.
   void ShowAndBringToFront();
@@ -107,13 +117,13 @@ class FormWindow : public QMainWindow {
 
  private:
   bool BelongsToThisWindow(QObject* object) const;
-  bool HandleKeyPress(QObject* receiver, QKeyEvent* key);
+  bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
 
   HandlerGuard& guard_;
   const QEvent* last_key_ = nullptr;
   QWidget* last_key_receiver_ = nullptr;
   QWidget* client_;
-  QVBoxLayout* layout_;
+  ClippingColumn* column_;
   StatusBar status_;
   PopupMenu popup_;
   std::function<void()> on_resize_;

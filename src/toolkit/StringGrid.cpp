@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "toolkit/Fonts.h"
+#include "toolkit/FormWindow.h"
 #include "toolkit/Messages.h"
 #include "toolkit/Text.h"
 
@@ -82,13 +83,15 @@ void GridModel::Announce(int first_changed_row, int last_changed_row, bool heade
   if (header_changed) emit headerDataChanged(Qt::Horizontal, 0, GridCells::kColumns - 1);
 }
 
-StringGrid::StringGrid(QWidget* parent) : view_(new QTableView(parent)) {
+StringGrid::StringGrid(FormWindow& form) : view_(new QTableView(&form)) {
   model_ = new GridModel(cells_, view_);
   view_->setModel(model_);
   view_->setFont(ProgramFont());
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab and Shift+Tab go on to the next and previous control; the arrow keys move the selection.
+  view_->setTabKeyNavigation(false);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -118,6 +121,7 @@ StringGrid::StringGrid(QWidget* parent) : view_(new QTableView(parent)) {
                      if (current.isValid()) OnViewCurrentRowChanged(current.row());
                    });
   Sync();
+  form.SetClientControl(view_);
 }
 
 StringGrid::~StringGrid() = default;

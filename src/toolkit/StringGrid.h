@@ -17,9 +17,10 @@
 #include "toolkit/GridCells.h"
 
 class QTableView;
-class QWidget;
 
 namespace discat::toolkit {
+
+class FormWindow;
 
 // A row at or beyond the row count: "Grid index out of range".
 class GridIndexError : public std::out_of_range {
@@ -51,11 +52,14 @@ class GridModel : public QAbstractTableModel {
 
 class StringGrid {
  public:
-  explicit StringGrid(QWidget* parent);
+  // The grid fills the form's client area below its bars.
+  explicit StringGrid(FormWindow& form);
   ~StringGrid();
   StringGrid(const StringGrid&) = delete;
   StringGrid& operator=(const StringGrid&) = delete;
 
+  // The Qt view, for the toolkit's tests and the window's tests; the window logic has no use
+  // for it.
   QTableView* View() const { return view_; }
 
   int RowCount() const { return cells_.RowCount(); }

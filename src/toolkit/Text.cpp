@@ -1,5 +1,6 @@
 #include "toolkit/Text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "codepage/CodePage1250.h"
@@ -36,15 +37,24 @@ bool FitsCodePage(const QString& text) {
 TypingValidator::TypingValidator(QLineEdit* edit, int typing_limit)
     : QValidator(edit), typing_limit_(typing_limit) {
   QObject::connect(edit, &QLineEdit::textChanged, this,
-                   [this](const QString& text) { length_before_ = text.size(); });
+                   [this](const QString& text) { text_before_ = text; });
 }
 
-QValidator::State TypingValidator::validate(QString& input, int& /*position*/) const {
+// The user may make the text as long as the typing limit, or as long as the longer text that the
+// program put there, and no longer. What was just typed or pasted ends at the cursor: the part of
+// it that does not fit is dropped, as the platform's own edits with a maximum length do.
+QValidator::State TypingValidator::validate(QString& input, int& position) const {
   if (!FitsCodePage(input)) return Invalid;
-  if (program_text_) return Acceptable;
-  const bool grows_past_limit =
-      typing_limit_ > 0 && input.size() > typing_limit_ && input.size() > length_before_;
-  return grows_past_limit ? Invalid : Acceptable;
+  if (program_text_ || typing_limit_ <= 0) return Acceptable;
+  const qsizetype room = std::max<qsizetype>(typing_limit_, text_before_.size());
+  const qsizetype excess = input.size() - room;
+  if (excess <= 0) return Acceptable;
+  if (excess > position) return Invalid;
+  input.remove(position - excess, excess);
+  position -= static_cast<int>(excess);
+  // Nothing of what was typed or pasted fits: the change is refused, as a key typed in a full
+  // field is.
+  return input == text_before_ ? Invalid : Acceptable;
 }
 
 }  // namespace discat::toolkit

@@ -21,8 +21,9 @@ std::string ToBytes(const QString& text);
 bool FitsCodePage(const QString& text);
 
 // Guards what the user types or pastes into an edit: a character that Windows-1250 cannot hold
-// is refused, and so is growing the text beyond the typing limit (0: none). A longer text set by
-// the program stays whole, since the program's own texts are never validated.
+// is refused, and of a text typed or pasted beyond the typing limit (0: none) only the part that
+// fits goes in. A longer text set by the program stays whole, since the program's own texts are
+// never validated.
 class TypingValidator : public QValidator {
  public:
   TypingValidator(QLineEdit* edit, int typing_limit);
@@ -35,8 +36,8 @@ class TypingValidator : public QValidator {
 
  private:
   int typing_limit_;
-  // The length of the edit's text before the change being validated.
-  qsizetype length_before_ = 0;
+  // The edit's text before the change being validated.
+  QString text_before_;
   bool program_text_ = false;
 };
 

@@ -58,10 +58,9 @@ void WriteCells(toolkit::StringGrid& grid, int row, const EditTexts& edits) {
 }  // namespace
 
 void Tmainform::BuildEditBar() {
-  CoolBar3 = std::make_unique<toolkit::BandBar>(guard_, form_.get(), "Edit line");
-  form_->AddTopBar(CoolBar3->Widget());
-  Panel3 = std::make_unique<toolkit::Panel>(
-      guard_, CoolBar3->Inner(), toolkit::Rect{0, 0, 623, 132}, toolkit::BevelStyle::kNone);
+  CoolBar3 = std::make_unique<toolkit::BandBar>(guard_, *form_, "Edit line");
+  Panel3 = std::make_unique<toolkit::Panel>(guard_, *CoolBar3, toolkit::Rect{0, 0, 623, 132},
+                                            toolkit::BevelStyle::kNone);
 
   const auto add_row = [this](std::unique_ptr<toolkit::Label>& label,
                               std::unique_ptr<toolkit::LineEdit>& edit, std::string_view caption,
@@ -153,7 +152,7 @@ void Tmainform::InsertLine() {
     for (int i = discat->RowCount() - 1; i >= r + 1; --i) discat->CopyRow(i, i - 1);
   }
   WriteCells(*discat, r, edits);
-  for (int i = r; i < discat->RowCount(); ++i) discat->SetNumberCell(0, i, i);
+  NumberRowsFrom(r);
 
   ProductionRecord* record = production_list->NewRecord();
   CopyLineTexts(*record, edits.View());
@@ -181,12 +180,10 @@ void Tmainform::Deleteline1Click() {
   const int last = discat->RowCount() - 1;
   for (int i = r; i <= last - 1; ++i) discat->CopyRow(i, i + 1);
   if (production_list->Count() == 0) {
-    for (int column = 0; column < toolkit::GridCells::kColumns; ++column) {
-      discat->SetCell(column, 1, "");
-    }
+    ShowBlankRow();
   } else {
     discat->SetRowCount(discat->RowCount() - 1);
-    for (int i = r; i < discat->RowCount(); ++i) discat->SetNumberCell(0, i, i);
+    NumberRowsFrom(r);
   }
   StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }

@@ -1,8 +1,9 @@
 // The filter bar CoolBar2: texts that the demo name, group and comment must contain, and the
 // production categories written as keywords into the comment.
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <string_view>
-#include <utility>
 
 #include "catalogue/FilterRules.h"
 #include "window/Unit1.h"
@@ -24,6 +25,49 @@ using toolkit::Rect;
 constexpr int kNameAndGroupTextLimit = 60;
 constexpr int kNoTextLimit = 0;
 
+// The boxes of the category panel: the control, the category it stands for, its caption and its
+// place in the panel. Building the bar and reading it both walk this table, in this order, which
+// is also the order in which Tab visits the boxes.
+struct CategoryBox {
+  std::unique_ptr<CheckBox> Tmainform::*box;
+  Category category;
+  std::string_view caption;
+  Rect place;
+};
+
+constexpr CategoryBox kCategoryBoxes[] = {
+    {&Tmainform::c_dem, Category::kDemo, "Demo", {8, 32, 57, 17}},
+    {&Tmainform::c_int, Category::kIntro, "Intro", {8, 48, 57, 17}},
+    {&Tmainform::c_gfx, Category::kGraphic, "Graphic", {8, 64, 65, 17}},
+    {&Tmainform::c_logo, Category::kLogo, "Logo", {8, 80, 97, 17}},
+    {&Tmainform::c_pic, Category::kPicture, "Picture", {8, 96, 97, 17}},
+    {&Tmainform::c_scan, Category::kScan, "Scan", {8, 112, 97, 17}},
+    {&Tmainform::c_msx, Category::kMusic, "Music", {8, 128, 65, 17}},
+    {&Tmainform::c_smp, Category::kSample, "Sample", {144, 32, 65, 17}},
+    {&Tmainform::c_digi, Category::kDigiMusic, "Digi music", {144, 48, 97, 17}},
+    {&Tmainform::c_anim, Category::kAnimation, "Animation", {144, 64, 73, 17}},
+    {&Tmainform::c_fx, Category::kEffect, "Effect", {144, 80, 97, 17}},
+    {&Tmainform::c_load, Category::kLoadedSamples, "Loaded samples", {144, 96, 97, 17}},
+    {&Tmainform::c_ctx, Category::kContactNote, "Contact note", {144, 112, 97, 17}},
+    {&Tmainform::c_stuff, Category::kPartyStuff, "Party stuff", {144, 128, 97, 17}},
+    {&Tmainform::c_coll, Category::kCollection, "Collection", {304, 32, 65, 17}},
+    {&Tmainform::c_mag, Category::kMagazine, "Magazine", {8, 168, 97, 17}},
+};
+
+// Each category has exactly one box.
+constexpr bool EveryCategoryHasOneBox() {
+  for (std::size_t category = 0; category < kCategoryCount; ++category) {
+    int boxes = 0;
+    for (const CategoryBox& row : kCategoryBoxes) {
+      if (static_cast<std::size_t>(row.category) == category) ++boxes;
+    }
+    if (boxes != 1) return false;
+  }
+  return true;
+}
+static_assert(std::size(kCategoryBoxes) == kCategoryCount);
+static_assert(EveryCategoryHasOneBox());
+
 // The settings are the controls' states at the moment "OK" is pressed, and nothing else.
 FilterSettings ReadFilterSettings(const Tmainform& form) {
   FilterSettings settings;
@@ -34,17 +78,9 @@ FilterSettings ReadFilterSettings(const Tmainform& form) {
   settings.comment_ticked = form.fl_comm->Checked();
   settings.comment_text = form.fl_ed_comm->Text();
   settings.production_ticked = form.c_pr->Checked();
-  const std::pair<Category, const CheckBox*> boxes[] = {
-      {Category::kDemo, form.c_dem.get()},        {Category::kIntro, form.c_int.get()},
-      {Category::kGraphic, form.c_gfx.get()},     {Category::kLogo, form.c_logo.get()},
-      {Category::kPicture, form.c_pic.get()},     {Category::kScan, form.c_scan.get()},
-      {Category::kMusic, form.c_msx.get()},       {Category::kSample, form.c_smp.get()},
-      {Category::kDigiMusic, form.c_digi.get()},  {Category::kAnimation, form.c_anim.get()},
-      {Category::kEffect, form.c_fx.get()},       {Category::kLoadedSamples, form.c_load.get()},
-      {Category::kContactNote, form.c_ctx.get()}, {Category::kPartyStuff, form.c_stuff.get()},
-      {Category::kMagazine, form.c_mag.get()},    {Category::kCollection, form.c_coll.get()},
-  };
-  for (const auto& [category, box] : boxes) settings.Tick(category, box->Checked());
+  for (const CategoryBox& row : kCategoryBoxes) {
+    settings.Tick(row.category, (form.*row.box)->Checked());
+  }
   settings.language = form.lang->ItemIndex();
   return settings;
 }
@@ -52,10 +88,8 @@ FilterSettings ReadFilterSettings(const Tmainform& form) {
 }  // namespace
 
 void Tmainform::BuildFilterBar() {
-  CoolBar2 = std::make_unique<toolkit::BandBar>(guard_, form_.get(), "Filters");
-  form_->AddTopBar(CoolBar2->Widget());
-  Panel2 =
-      std::make_unique<Panel>(guard_, CoolBar2->Inner(), Rect{0, 0, 623, 260}, BevelStyle::kNone);
+  CoolBar2 = std::make_unique<toolkit::BandBar>(guard_, *form_, "Filters");
+  Panel2 = std::make_unique<Panel>(guard_, *CoolBar2, Rect{0, 0, 623, 260}, BevelStyle::kNone);
   CoolBar2->AddBand("", *Panel2, 260);
 
   fl_name = std::make_unique<CheckBox>(guard_, *Panel2, "Demo name", Rect{0, 7, 81, 17});
@@ -78,25 +112,12 @@ void Tmainform::BuildFilterBar() {
   Panel2->AlignRight(*pan);
   Label1 = std::make_unique<Label>(guard_, *pan, "Production", 8, 8);
   Bevel3 = std::make_unique<Line>(guard_, *pan, Line::Direction::kHorizontal, 8, 24, 369);
-  c_dem = std::make_unique<CheckBox>(guard_, *pan, "Demo", Rect{8, 32, 57, 17});
-  c_int = std::make_unique<CheckBox>(guard_, *pan, "Intro", Rect{8, 48, 57, 17});
-  c_gfx = std::make_unique<CheckBox>(guard_, *pan, "Graphic", Rect{8, 64, 65, 17});
-  c_logo = std::make_unique<CheckBox>(guard_, *pan, "Logo", Rect{8, 80, 97, 17});
-  c_pic = std::make_unique<CheckBox>(guard_, *pan, "Picture", Rect{8, 96, 97, 17});
-  c_scan = std::make_unique<CheckBox>(guard_, *pan, "Scan", Rect{8, 112, 97, 17});
-  c_msx = std::make_unique<CheckBox>(guard_, *pan, "Music", Rect{8, 128, 65, 17});
-  c_smp = std::make_unique<CheckBox>(guard_, *pan, "Sample", Rect{144, 32, 65, 17});
-  c_digi = std::make_unique<CheckBox>(guard_, *pan, "Digi music", Rect{144, 48, 97, 17});
-  c_anim = std::make_unique<CheckBox>(guard_, *pan, "Animation", Rect{144, 64, 73, 17});
-  c_fx = std::make_unique<CheckBox>(guard_, *pan, "Effect", Rect{144, 80, 97, 17});
-  c_load = std::make_unique<CheckBox>(guard_, *pan, "Loaded samples", Rect{144, 96, 97, 17});
-  c_ctx = std::make_unique<CheckBox>(guard_, *pan, "Contact note", Rect{144, 112, 97, 17});
-  c_stuff = std::make_unique<CheckBox>(guard_, *pan, "Party stuff", Rect{144, 128, 97, 17});
+  for (const CategoryBox& row : kCategoryBoxes) {
+    this->*row.box = std::make_unique<CheckBox>(guard_, *pan, row.caption, row.place);
+  }
   Bevel5 = std::make_unique<Line>(guard_, *pan, Line::Direction::kVertical, 264, 32, 121);
   Label2 = std::make_unique<Label>(guard_, *pan, "(and)", 272, 33);
-  c_coll = std::make_unique<CheckBox>(guard_, *pan, "Collection", Rect{304, 32, 65, 17});
   Bevel4 = std::make_unique<Line>(guard_, *pan, Line::Direction::kHorizontal, 8, 160, 369);
-  c_mag = std::make_unique<CheckBox>(guard_, *pan, "Magazine", Rect{8, 168, 97, 17});
   lang = std::make_unique<RadioGroup>(
       guard_, *pan, " Language ", Rect{248, 168, 129, 81},
       std::initializer_list<std::string_view>{"Polish", "English", "German", "Hungarian"});

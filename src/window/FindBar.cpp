@@ -20,10 +20,9 @@ FindColumns TickedColumns(const Tmainform& form) {
 
 void Tmainform::BuildFindBar() {
   using toolkit::Rect;
-  CoolBar1 = std::make_unique<toolkit::BandBar>(guard_, form_.get(), "Find");
-  form_->AddTopBar(CoolBar1->Widget());
+  CoolBar1 = std::make_unique<toolkit::BandBar>(guard_, *form_, "Find");
 
-  Panel1 = std::make_unique<toolkit::Panel>(guard_, CoolBar1->Inner(), Rect{0, 0, 260, 22},
+  Panel1 = std::make_unique<toolkit::Panel>(guard_, *CoolBar1, Rect{0, 0, 260, 22},
                                             toolkit::BevelStyle::kLowered);
   ck_demo = std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Demo name", Rect{8, 2, 89, 17});
   ck_group = std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Group", Rect{104, 2, 57, 17});
@@ -31,10 +30,10 @@ void Tmainform::BuildFindBar() {
       std::make_unique<toolkit::CheckBox>(guard_, *Panel1, "Comment", Rect{176, 2, 73, 17});
   CoolBar1->AddBand(" Select columns to search ", *Panel1, 22);
 
-  txt_ed = std::make_unique<toolkit::LineEdit>(guard_, CoolBar1->Inner(), kSearchTextLimit, "");
+  txt_ed = std::make_unique<toolkit::LineEdit>(guard_, *CoolBar1, kSearchTextLimit, "");
   CoolBar1->AddBand(" Enter text to find : ", *txt_ed, 21);
 
-  ToolBar1 = std::make_unique<toolkit::ToolBar>(guard_, CoolBar1->Inner(), "Find tools");
+  ToolBar1 = std::make_unique<toolkit::ToolBar>(guard_, *CoolBar1, "Find tools");
   ToolButton1 = std::make_unique<toolkit::ToolButton>(guard_, *ToolBar1, " Find text", 50, 21);
   ToolButton2 = std::make_unique<toolkit::ToolButton>(guard_, *ToolBar1, "Close", 50, 21);
   ToolButton3 = std::make_unique<toolkit::ToolDivider>(guard_, *ToolBar1, 11);
@@ -105,19 +104,11 @@ void Tmainform::FindNext() {
 // row of the first shown record that contains the text in a ticked column.
 void Tmainform::ScanForText(const std::string& text, const std::string& not_found_message) {
   RecountStaleFindRow();
-  const UpperCaseNeedle needle(text);
-  const FindColumns columns = TickedColumns(*this);
-  bool hit = false;
-  while (find_index < production_list->Count()) {
-    const ProductionRecord& record = *production_list->At(find_index);
-    if (record.shown == 1) {
-      hit = RecordMatches(record, needle, columns);
-      ++find_row;
-      if (hit) break;
-    }
-    ++find_index;
-  }
-  if (find_index == production_list->Count() || !hit) {
+  const FindStep step = WalkToNextMatch(*production_list, {find_index, find_row},
+                                        UpperCaseNeedle(text), TickedColumns(*this));
+  find_index = step.position.index;
+  find_row = step.position.row;
+  if (!step.found) {
     find_active = 0;
     ToolButton4->SetEnabled(false);
     guard_.Boxes().Information(not_found_message);

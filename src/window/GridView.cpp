@@ -1,4 +1,5 @@
-// FillGrid: the only operation that rebuilds the grid as a whole.
+// FillGrid, the only operation that rebuilds the grid as a whole, and the row steps that line
+// editing shares with it.
 #include <string>
 
 #include "window/Unit1.h"
@@ -25,13 +26,22 @@ void Tmainform::FillGrid() {
   }
   const int n = r - 1;
   if (n == 0) {
-    for (int column = 0; column < toolkit::GridCells::kColumns; ++column) {
-      discat->SetCell(column, 1, "");
-    }
+    ShowBlankRow();
   } else {
     discat->SetRowCount(discat->RowCount() - 1);
   }
   StatusBar1->SetText(messages::TotalLines(n));
+}
+
+// The grid always keeps one data row; with no line to show, it is row 1 with every cell empty.
+void Tmainform::ShowBlankRow() {
+  for (int column = 0; column < toolkit::GridCells::kColumns; ++column) {
+    discat->SetCell(column, 1, "");
+  }
+}
+
+void Tmainform::NumberRowsFrom(int first_row) {
+  for (int row = first_row; row < discat->RowCount(); ++row) discat->SetNumberCell(0, row, row);
 }
 
 }  // namespace discat

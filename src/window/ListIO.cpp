@@ -53,7 +53,7 @@ void Tmainform::LoadList() {
     while (file.Position() < file.RecordCount()) {
       file.Read(buffer);
       AddLoadedRecord(buffer);
-      if (n % 100 == 0) StatusBar1->SetText(messages::ListLoading(n));
+      if (n % 100 == 0) StatusBar1->SetProgressText(messages::ListLoading(n));
       ++n;
     }
     file.Close();
@@ -92,7 +92,7 @@ void Tmainform::SaveList() {
     CopyField(buffer.size, record.size.View());
     CopyField(buffer.comment, record.comment.View());
     buffer.shown = 1;
-    if (i % 100 == 0) StatusBar1->SetText(messages::ListWriting(i));
+    if (i % 100 == 0) StatusBar1->SetProgressText(messages::ListWriting(i));
     file.Write(reinterpret_cast<const RecordImage&>(buffer));
   }
   file.Close();

@@ -1,7 +1,5 @@
 #include "window/Unit1.h"
 
-#include <QTableView>
-
 namespace discat {
 
 namespace {
@@ -21,14 +19,12 @@ Tmainform::Tmainform(toolkit::MessageBoxes& boxes, std::string list_file,
       list_file_(std::move(list_file)),
       file_calls_(file_calls) {
   form_->SetCaption(messages::kWindowCaption);
-  form_->move(kLeft, kTop);
-  form_->resize(kClientWidth, kClientHeight);
+  form_->PlaceAt(kLeft, kTop, kClientWidth, kClientHeight);
   BuildFindBar();
   BuildFilterBar();
   BuildEditBar();
-  discat = std::make_unique<toolkit::StringGrid>(form_.get());
+  discat = std::make_unique<toolkit::StringGrid>(*form_);
   discat->SetHint(messages::kGridHint);
-  form_->SetClientControl(discat->View());
   StatusBar1 = &form_->Status();
   StatusBar1->SetText(messages::kHello);
   BuildPopupMenu();

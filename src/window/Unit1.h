@@ -119,9 +119,15 @@ class Tmainform {
   std::unique_ptr<toolkit::PushButton> Button3, Button4;
 
  private:
+  // Grid rows: row 1 as the blank row of an empty catalogue, and every row from first_row to the
+  // last numbered with its own number.
+  void ShowBlankRow();
+  void NumberRowsFrom(int first_row);
+
   void BuildFindBar();
-  // Find bar: the walk through the list shared by FindFirst and FindNext, and the recount of
-  // the match's grid row after the grid was rebuilt.
+  // Find bar: the input check and the step shared by FindFirst and FindNext (the walk itself is
+  // the catalogue's WalkToNextMatch), and the recount of the match's grid row after the grid was
+  // rebuilt.
   bool SearchInputIsComplete(const std::string& text);
   void ScanForText(const std::string& text, const std::string& not_found_message);
   void RecountStaleFindRow();

@@ -41,15 +41,6 @@ QLineEdit* EditWidget(const toolkit::LineEdit& edit) {
 
 class EditBarTest : public WindowTest {
  protected:
-  Tmainform& OpenWith(const std::vector<Line>& lines) {
-    WriteListFile(lines);
-    return Open();
-  }
-
-  // Commands run as the pop-up menu runs them: inside the handler guard.
-  void Run(void (Tmainform::*command)()) {
-    form_->Guard().Run([this, command] { (form_.get()->*command)(); });
-  }
   void EditLine() { Run(&Tmainform::Loadlist1Click); }
   void InsertLine() { Run(&Tmainform::Insertline1Click); }
   void DeleteLine() { Run(&Tmainform::Deleteline1Click); }

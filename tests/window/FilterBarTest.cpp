@@ -25,10 +25,7 @@ const std::vector<std::string> kAllNames = {"Frozen Kalsar", "Neon Tex", "Silent
 
 class FilterBarTest : public WindowTest {
  protected:
-  Tmainform& OpenCatalogue() {
-    WriteListFile(kLines);
-    return Open();
-  }
+  Tmainform& OpenCatalogue() { return OpenWith(kLines); }
 
   void PressOk() { form_->Button1->Click(); }
 
@@ -38,14 +35,6 @@ class FilterBarTest : public WindowTest {
       flags.push_back(record->shown);
     }
     return flags;
-  }
-
-  // Gives the widget the focus, as the user's click would, and types a key there.
-  void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    widget->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    ASSERT_TRUE(widget->hasFocus());
-    QTest::keyClick(widget, key, modifiers);
   }
 };
 
@@ -314,8 +303,7 @@ TEST_F(FilterBarTest, FilteringLeavesTheSearchStateAndMarksTheFoundRowForRecount
 }
 
 TEST_F(FilterBarTest, EmptyCatalogueFiltersToNothing) {
-  WriteListFile({});
-  Tmainform& form = Open();
+  Tmainform& form = OpenWith({});
   form.fl_name->SetChecked(true);
   form.fl_ed_name->SetText("x");
   PressOk();

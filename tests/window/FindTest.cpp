@@ -33,11 +33,6 @@ constexpr Columns kAllColumns{true, true, true};
 
 class FindTest : public WindowTest {
  protected:
-  Tmainform& OpenWith(const std::vector<Line>& lines) {
-    WriteListFile(lines);
-    return Open();
-  }
-
   void SetSearch(const std::string& text, Columns columns) {
     form_->txt_ed->SetText(text);
     form_->ck_demo->SetChecked(columns.demo_name);
@@ -47,13 +42,6 @@ class FindTest : public WindowTest {
 
   std::vector<std::string> Messages() const { return boxes_.Texts(BoxKind::kInformation); }
 
-  // Presses a key on a widget after giving it the focus, as the user would type it there.
-  void PressKey(QWidget* widget, Qt::Key key) {
-    widget->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    ASSERT_TRUE(widget->hasFocus());
-    QTest::keyClick(widget, key);
-  }
   void PressF3() { PressKey(form_->discat->View(), Qt::Key_F3); }
   void PressEnterInSearchText() { PressKey(form_->txt_ed->Widget(), Qt::Key_Return); }
 
@@ -420,15 +408,12 @@ void SortByDiskId(Tmainform& form) {
   QTest::keyClick(form.discat->View(), Qt::Key_A, Qt::ControlModifier);
 }
 
-// What the filter bar's "OK" does to the lines and the grid.
+// New settings in the filter bar: only the lines whose demo name holds "match".
 void HideTheOthers(Tmainform& form) {
-  for (int i = 0; i < form.production_list->Count(); ++i) {
-    ProductionRecord& record = *form.production_list->At(i);
-    record.shown = record.demo_name.View().starts_with("match") ? 1 : 0;
-  }
-  form.filters_off = 0;
-  form.FillGrid();
-  form.find_row_stale = true;
+  ApplyFilter(form, [](Tmainform& bar) {
+    bar.fl_name->SetChecked(true);
+    bar.fl_ed_name->SetText("match");
+  });
 }
 
 void PrintTo(const RebuildCase& rebuild, std::ostream* out) {

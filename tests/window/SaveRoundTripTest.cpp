@@ -17,9 +17,6 @@ const std::vector<Line> kLines = {
 
 class SaveRoundTripTest : public WindowTest {
  protected:
-  void Run(void (Tmainform::*command)()) {
-    form_->Guard().Run([this, command] { (form_.get()->*command)(); });
-  }
   void EditRow(int row, const Line& line) {
     form_->discat->SetCurrentRow(row);
     Run(&Tmainform::Loadlist1Click);
@@ -52,8 +49,7 @@ class SaveRoundTripTest : public WindowTest {
 const std::string kLongComment(100, 'c');
 
 TEST_F(SaveRoundTripTest, EditInsertAndDeleteShowInTheNextWindow) {
-  WriteListFile(kLines);
-  Open();
+  OpenWith(kLines);
   EditRow(1, {"Alpha edited", "Group A2", "A9", "101", kLongComment});
   InsertAtRow(3, {"Inserted", "Group I", "I1", "5", "new"});
   DeleteRow(2);
@@ -77,8 +73,7 @@ TEST_F(SaveRoundTripTest, EditInsertAndDeleteShowInTheNextWindow) {
 }
 
 TEST_F(SaveRoundTripTest, DeletingEveryLineSavesAnEmptyFile) {
-  WriteListFile(kLines);
-  Open();
+  OpenWith(kLines);
   for (int i = 0; i < 3; ++i) DeleteRow(1);
 
   ASSERT_TRUE(CloseAnsweringYes());

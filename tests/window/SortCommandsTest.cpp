@@ -1,8 +1,6 @@
 // The "Sort by" commands through their shortcuts: the grid shows the new order, numbered from 1,
 // and nothing else of the window's state changes.
-#include <QApplication>
 #include <QTableView>
-#include <QTest>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,17 +41,13 @@ class SortShortcutTest : public WindowTest, public ::testing::WithParamInterface
       form.Find1Click();
       target = form.txt_ed->Widget();
     }
-    target->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    ASSERT_TRUE(target->hasFocus());
-    QTest::keyClick(target, key, Qt::ControlModifier);
+    PressKey(target, key, Qt::ControlModifier);
   }
 };
 
 TEST_P(SortShortcutTest, ShowsTheNewOrderNumberedFromOne) {
   const SortCase& sort = GetParam();
-  WriteListFile(kLines);
-  Tmainform& form = Open();
+  Tmainform& form = OpenWith(kLines);
   form.discat->SetCurrentRow(3);
 
   PressCtrlKey(form, sort.key, sort.focus);
@@ -92,16 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
 using SortCommandTest = WindowTest;
 
 TEST_F(SortCommandTest, RowShowsAllFieldsOfItsRecordAfterSorting) {
-  WriteListFile(kLines);
-  Tmainform& form = Open();
+  Tmainform& form = OpenWith(kLines);
   form.DiskID1Click();
   EXPECT_EQ(Row(1), "1|Alpha|gamma|10|20|second line");
   EXPECT_EQ(Row(4), "4|bravo|Alpha|a1|40|fourth line");
 }
 
 TEST_F(SortCommandTest, HiddenLinesAreSortedButStayHidden) {
-  WriteListFile(kLines);
-  Tmainform& form = Open();
+  Tmainform& form = OpenWith(kLines);
   form.production_list->At(0)->shown = 0;  // delta
   form.production_list->At(2)->shown = 0;  // charlie
   form.filters_off = 0;
@@ -121,8 +113,7 @@ TEST_F(SortCommandTest, HiddenLinesAreSortedButStayHidden) {
 }
 
 TEST_F(SortCommandTest, SearchInProgressGoesOnFromTheSameListPosition) {
-  WriteListFile(kLines);
-  Tmainform& form = Open();
+  Tmainform& form = OpenWith(kLines);
   form.txt_ed->SetText("line");
   form.ck_comment->SetChecked(true);
   form.FindFirst();
@@ -151,8 +142,7 @@ TEST_F(SortCommandTest, ClosingAfterSortingOnlyAsksNothingAndKeepsTheFile) {
 }
 
 TEST_F(SortCommandTest, EmptyCatalogueShowsOneBlankRow) {
-  WriteListFile({});
-  Tmainform& form = Open();
+  Tmainform& form = OpenWith({});
   form.Name1Click();
   EXPECT_EQ(form.discat->RowCount(), 2);
   EXPECT_EQ(Row(1), "|||||");

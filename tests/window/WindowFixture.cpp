@@ -1,8 +1,11 @@
 #include "window/WindowFixture.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
+#include <QApplication>
 #include <QTableView>
+#include <QTest>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -62,23 +65,41 @@ std::string RecordBytes(const std::vector<Line>& lines) {
   return bytes;
 }
 
-void WindowTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder_ =
-      std::filesystem::temp_directory_path() / ("discat-test-" + std::to_string(getpid()) + "-" +
-                                                info->test_suite_name() + "-" + info->name());
-  for (char& c : const_cast<std::string&>(folder_.native())) {
-    if (c == '*') c = '_';
+TemporaryFolder::TemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "discat-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::filesystem::filesystem_error("mkdtemp", pattern,
+                                            std::error_code(errno, std::generic_category()));
   }
-  std::filesystem::remove_all(folder_);
-  std::filesystem::create_directories(folder_);
+  path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void RunCommand(Tmainform& form, void (Tmainform::*command)()) {
+  form.Guard().Run([&form, command] { (form.*command)(); });
+}
+
+void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  widget->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(widget->hasFocus());
+  QTest::keyClick(widget, key, modifiers);
+}
+
+void ApplyFilter(Tmainform& form, const std::function<void(Tmainform&)>& set) {
+  PressKey(form.discat->View(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(form.CoolBar2->Visible());
+  set(form);
+  form.Button1->Click();
 }
 
 void WindowTest::TearDown() {
   form_.reset();
-  std::error_code ignored;
-  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 void WindowTest::WriteListFile(const std::vector<Line>& lines) {
@@ -100,6 +121,11 @@ std::string WindowTest::ReadListBytes() const {
 Tmainform& WindowTest::Open() {
   form_ = std::make_unique<Tmainform>(boxes_, ListFile());
   return *form_;
+}
+
+Tmainform& WindowTest::OpenWith(const std::vector<Line>& lines) {
+  WriteListFile(lines);
+  return Open();
 }
 
 bool WindowTest::Close() {

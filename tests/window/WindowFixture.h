@@ -1,9 +1,11 @@
-// Helpers for window tests: scripted message boxes, a temporary folder with a list file, and a
-// window over it.
+// Helpers for window tests: scripted message boxes, a temporary folder with a list file, a window
+// over it, and the user's verbs: opening a catalogue, running a command, typing a key into a
+// control, applying a filter through the filter bar's controls.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -56,9 +58,31 @@ ProductionRecord MakeRecord(const Line& line);
 std::vector<Line> SampleLines(int count);
 std::string RecordBytes(const std::vector<Line>& lines);
 
+// A new empty folder in the system's temporary folder, removed with all it holds when the object
+// goes, also when a test took the rights away from it or its files.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs a command as the pop-up menu runs it: inside the handler guard.
+void RunCommand(Tmainform& form, void (Tmainform::*command)());
+// Gives the widget the focus, as the user's click would, and types the key there.
+void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Opens the filter bar with Ctrl+S from the grid, lets set tick its boxes and fill its texts, and
+// presses "OK".
+void ApplyFilter(Tmainform& form, const std::function<void(Tmainform&)>& set);
+
 class WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override;
   void TearDown() override;
 
   std::string ListFile() const { return (folder_ / "discat.lst").string(); }
@@ -67,6 +91,9 @@ class WindowTest : public ::testing::Test {
   std::string ReadListBytes() const;
   // Creates the window over the folder's list file.
   Tmainform& Open();
+  // Writes the lines into the list file and creates the window over it.
+  Tmainform& OpenWith(const std::vector<Line>& lines);
+  void Run(void (Tmainform::*command)()) { RunCommand(*form_, command); }
   // Closes the window as the user would; true when it closed.
   bool Close();
   // The texts of a grid row, columns 0 to 5, joined with '|'.
@@ -76,7 +103,8 @@ class WindowTest : public ::testing::Test {
   // The demo names shown in the grid, rows 1 to the last.
   std::vector<std::string> ShownNames() const;
 
-  std::filesystem::path folder_;
+  TemporaryFolder temporary_;
+  const std::filesystem::path& folder_ = temporary_.Path();
   ScriptedBoxes boxes_;
   std::unique_ptr<Tmainform> form_;
 };

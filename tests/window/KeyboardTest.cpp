@@ -1,0 +1,156 @@
+// The window without a mouse: Tab and Shift+Tab lead from the grid to the open bars' controls
+// and back, the arrow keys move the grid's selection, and Shift+F10 opens the pop-up menu.
+#include <QApplication>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "window/WindowFixture.h"
+
+namespace discat::testing {
+namespace {
+
+// The widgets that Tab visits from the focused one until the focus comes back to it (at most
+// limit presses).
+std::vector<QWidget*> TabRound(Qt::KeyboardModifiers modifiers = Qt::NoModifier, int limit = 80) {
+  QWidget* start = QApplication::focusWidget();
+  std::vector<QWidget*> visited;
+  for (int i = 0; i < limit; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    if (QApplication::focusWidget() == start) break;
+    visited.push_back(QApplication::focusWidget());
+  }
+  return visited;
+}
+
+bool Contains(const std::vector<QWidget*>& widgets, const toolkit::Control& control) {
+  return std::find(widgets.begin(), widgets.end(), control.Widget()) != widgets.end();
+}
+
+struct TabCase {
+  const char* name;
+  std::vector<Qt::Key> ctrl_keys;  // the shortcuts that open the bars
+  std::vector<toolkit::Control* (*)(Tmainform&)> reached;
+};
+
+void PrintTo(const TabCase& tab, std::ostream* out) {
+  *out << tab.name;
+}
+
+toolkit::Control* SearchText(Tmainform& form) {
+  return form.txt_ed.get();
+}
+toolkit::Control* DemoNameColumn(Tmainform& form) {
+  return form.ck_demo.get();
+}
+toolkit::Control* FindTextButton(Tmainform& form) {
+  return form.ToolButton1.get();
+}
+toolkit::Control* NameFilterBox(Tmainform& form) {
+  return form.fl_name.get();
+}
+toolkit::Control* NameFilterText(Tmainform& form) {
+  return form.fl_ed_name.get();
+}
+toolkit::Control* ProductionBox(Tmainform& form) {
+  return form.c_pr.get();
+}
+toolkit::Control* FilterOk(Tmainform& form) {
+  return form.Button1.get();
+}
+toolkit::Control* DemoNameField(Tmainform& form) {
+  return form.Edit1.get();
+}
+toolkit::Control* CommentField(Tmainform& form) {
+  return form.Edit5.get();
+}
+toolkit::Control* EditCancel(Tmainform& form) {
+  return form.Button4.get();
+}
+
+class TabFromTheGridTest : public WindowTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(TabFromTheGridTest, ReachesTheOpenBarsControlsAndComesBack) {
+  const TabCase& tab = GetParam();
+  Tmainform& form = OpenWith(SampleLines(5));
+  for (const Qt::Key key : tab.ctrl_keys) {
+    PressKey(form.discat->View(), key, Qt::ControlModifier);
+  }
+  form.discat->SetCurrentRow(2);
+  form.discat->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(form.discat->View()->hasFocus());
+
+  for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+    SCOPED_TRACE(modifiers == Qt::NoModifier ? "Tab" : "Shift+Tab");
+    const std::vector<QWidget*> visited = TabRound(modifiers);
+    for (const auto control : tab.reached) EXPECT_TRUE(Contains(visited, *control(form)));
+    // The round ends on the grid, whose selection the Tab presses left alone.
+    EXPECT_TRUE(form.discat->View()->hasFocus());
+    EXPECT_EQ(form.discat->SelectedRow(), 2);
+  }
+  // The first Tab leaves the grid for a control of a bar, and Shift+Tab comes back.
+  QTest::keyClick(form.discat->View(), Qt::Key_Tab);
+  EXPECT_FALSE(form.discat->View()->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_TRUE(form.discat->View()->hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, TabFromTheGridTest,
+    ::testing::Values(
+        // Ctrl+F leaves the focus on the grid; Tab alone reaches the search text.
+        TabCase{"FindBar", {Qt::Key_F}, {DemoNameColumn, SearchText, FindTextButton}},
+        TabCase{"FilterBar", {Qt::Key_S}, {NameFilterBox, NameFilterText, ProductionBox, FilterOk}},
+        TabCase{"EditBar", {Qt::Key_E}, {DemoNameField, CommentField, EditCancel}},
+        TabCase{
+            "FindAndEditBars", {Qt::Key_F, Qt::Key_E}, {SearchText, DemoNameField, CommentField}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+using KeyboardTest = WindowTest;
+
+TEST_F(KeyboardTest, WithNoBarOpenTabKeepsTheGridAndItsSelection) {
+  Tmainform& form = OpenWith(SampleLines(5));
+  form.discat->SetCurrentRow(3);
+  PressKey(form.discat->View(), Qt::Key_Tab);
+  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_EQ(form.discat->SelectedRow(), 3);
+}
+
+TEST_F(KeyboardTest, ArrowKeysMoveTheSelection) {
+  Tmainform& form = OpenWith(SampleLines(5));
+  PressKey(form.discat->View(), Qt::Key_Down);
+  QTest::keyClick(form.discat->View(), Qt::Key_Down);
+  EXPECT_EQ(form.discat->SelectedRow(), 3);
+  QTest::keyClick(form.discat->View(), Qt::Key_Up);
+  EXPECT_EQ(form.discat->SelectedRow(), 2);
+  // Left and right stay on the row.
+  QTest::keyClick(form.discat->View(), Qt::Key_Right);
+  QTest::keyClick(form.discat->View(), Qt::Key_Left);
+  EXPECT_EQ(form.discat->SelectedRow(), 2);
+}
+
+// Shift+F10 stands in for the Menu key on keyboards without one, on the grid and on every control
+// without a menu of its own.
+TEST_F(KeyboardTest, ShiftF10OpensThePopupMenu) {
+  Tmainform& form = OpenWith(SampleLines(5));
+  form.Find1Click();
+  QMenu* menu = form.Window().Popup().Menu();
+  for (QWidget* target : {static_cast<QWidget*>(form.discat->View()), form.ck_group->Widget()}) {
+    SCOPED_TRACE(target->metaObject()->className());
+    PressKey(target, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    form.Window().activateWindow();
+    QApplication::processEvents();
+  }
+  EXPECT_FALSE(form.ck_group->Checked());
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+}  // namespace
+}  // namespace discat::testing
