@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Builds Discat and runs every test: the normal build, the same tests under the address and
-# undefined-behaviour sanitizers, and a short run of the list-file fuzzer.
+# Builds Discat and runs every test: the normal build (warnings as errors) with its tests and a
+# check of what it installs, the same tests under the address and undefined-behaviour
+# sanitizers, and a short run of the list-file fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 
-cmake -S . -B build -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
+cmake -S . -B build -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISCAT_WERROR=ON \
+  -DBUILD_TESTING=ON >/dev/null
+cmake --build build -j"$jobs" --target all discat-sample discat-bench
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+scripts/check-install.sh build
 
-cmake -S . -B build-sanitize -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DDISCAT_SANITIZE=ON >/dev/null
-cmake --build build-sanitize -j"$jobs" --target catalogue_tests window_tests
+cmake -S . -B build-sanitize -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DDISCAT_WERROR=ON \
+  -DBUILD_TESTING=ON -DDISCAT_SANITIZE=ON >/dev/null
+cmake --build build-sanitize -j"$jobs" --target catalogue_tests launch_tests window_tests
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 
