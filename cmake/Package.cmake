@@ -1,8 +1,9 @@
 # The Debian package: `cpack -G DEB` in the build folder (scripts/package.sh runs it) makes
 # discat_VERSION-REVISION_ARCH.deb from what `cmake --install` installs, plus the Debian changelog.
 
-# Debian wants the packaging's own changelog beside the copyright file; other installs have no
-# use for it, so it stays out of a plain `cmake --install`.
+# Debian wants the packaging's own changelog beside the copyright file, and lintian reads the
+# package's overrides; other installs have no use for either, so they stay out of a plain
+# `cmake --install`.
 set(debian_changelog ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian.gz)
 add_custom_command(OUTPUT ${debian_changelog}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/debian
@@ -13,6 +14,8 @@ add_custom_command(OUTPUT ${debian_changelog}
 add_custom_target(discat_debian_changelog ALL DEPENDS ${debian_changelog})
 install(FILES ${debian_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR}
   COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES data/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME discat COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME discat)
@@ -34,7 +37,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# Everything a plain install has, and the changelog.
+# Everything a plain install has, and the Debian files.
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${CMAKE_CURRENT_BINARY_DIR};${PROJECT_NAME};ALL;/"
   "${CMAKE_CURRENT_BINARY_DIR};${PROJECT_NAME};debian;/")
