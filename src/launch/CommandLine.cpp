@@ -59,7 +59,7 @@ CommandLine ReadLongOption(std::string_view argument) {
       matches = 1;
       break;
     }
-    if (option.starts_with(name)) {
+    if (!name.empty() && option.starts_with(name)) {
       match = option;
       ++matches;
     }
@@ -159,12 +159,12 @@ std::optional<int> FollowCommandLine(const CommandLine& command_line, std::ostre
 
 std::string HelpText() {
   return std::string(kUsage) +
-         "Keep a catalogue of demoscene productions and the disks they are stored on, in the\n"
-         "file discat.lst.\n"
+         "Keep a catalogue of demoscene productions and the disks they are stored on,\n"
+         "in the file discat.lst.\n"
          "\n"
-         "With FOLDER, or with the path of a file named discat.lst, Discat works on\n"
-         "FOLDER/discat.lst exactly as if it had been started in FOLDER. Without an argument\n"
-         "it works on discat.lst in the working directory.\n"
+         "With FOLDER, or the path of a file named discat.lst, Discat works on\n"
+         "FOLDER/discat.lst exactly as if it had been started in FOLDER. Without an\n"
+         "argument it works on discat.lst in the working directory.\n"
          "\n"
          "      --help     display this help and exit\n"
          "      --version  output version information and exit\n"
@@ -172,8 +172,8 @@ std::string HelpText() {
          "Exit status:\n"
          " 0  if the window was closed, or the help or version was shown;\n"
          " 1  if the help or version could not be written;\n"
-         " 2  if the command line is wrong: an unknown option, more than one path, or a path\n"
-         "    that is not a folder nor a discat.lst in one.\n"
+         " 2  if the command line is wrong: an unknown option, more than one path,\n"
+         "    or a path that is neither a folder nor a discat.lst in a folder.\n"
          "\n"
          "Discat home page: <" DISCAT_HOMEPAGE
          ">\n"
@@ -184,8 +184,7 @@ std::string VersionText() {
   return "discat (Discat) " DISCAT_VERSION
          "\n"
          "Copyright (C) 2026 The Discat developers.\n"
-         "License GPL-3.0-or-later: GNU GPL version 3 or later "
-         "<https://gnu.org/licenses/gpl.html>.\n"
+         "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
          "This is free software: you are free to change and redistribute it.\n"
          "There is NO WARRANTY, to the extent permitted by law.\n";
 }

@@ -38,6 +38,7 @@ const ParseCase kParseCases[] = {
     {{"--bogus"}, Request::kMistake, "unrecognized option '--bogus'", true},
     {{"--bogus", "--help"}, Request::kMistake, "unrecognized option '--bogus'", true},
     {{"---"}, Request::kMistake, "unrecognized option '---'", true},
+    {{"--=x"}, Request::kMistake, "unrecognized option '--=x'", true},
     {{"-x"}, Request::kMistake, "invalid option -- 'x'", true},
     {{"-h"}, Request::kMistake, "invalid option -- 'h'", true},
     {{"--help=yes"}, Request::kMistake, "option '--help' doesn't allow an argument", true},
