@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh lintian
-build=build-package
+build="build-package"
 
 # The flags Debian builds its own packages with; -g is left out, the binary is stripped anyway.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
