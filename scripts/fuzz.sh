@@ -13,7 +13,7 @@ seconds="${1:-60}"
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDISCAT_FUZZ=ON -DDISCAT_SANITIZE=ON >/dev/null
+  -DDISCAT_WERROR=ON -DDISCAT_FUZZ=ON -DDISCAT_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target discat-fuzz-listfile
 fuzzer="$(cd "$build" && pwd)/discat-fuzz-listfile"
 

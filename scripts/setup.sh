@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what Discat needs to build and test on Debian 12 (skipped when already installed).
+# Installs what Discat needs to build and test on Debian 12 (skipped when already installed),
+# and the packages named as arguments (scripts/package.sh asks for lintian this way).
 set -euo pipefail
 
+# The checks of the installed files need desktop-file-utils, appstream, shared-mime-info,
+# groff-base and file; the Debian package needs dpkg-dev (shlibdeps).
 packages=(cmake make g++ qt6-base-dev libgtest-dev locales clang libclang-rt-14-dev xvfb xauth
-  fonts-liberation2 libreoffice-calc-nogui groff-base)
+  fonts-liberation2 desktop-file-utils appstream shared-mime-info groff-base file dpkg-dev
+  libreoffice-calc-nogui "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

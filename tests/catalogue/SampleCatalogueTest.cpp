@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -112,8 +113,10 @@ TEST(SampleRecordTest, SameIndexGivesSameBytesWhateverTheRecordHeldBefore) {
 }
 
 TEST_F(SampleRecordsTest, DifferentIndexesGiveDifferentRecords) {
-  std::map<Bytes, int> images;
-  for (const ProductionRecord& record : Records()) ++images[ImageOf(record)];
+  std::set<std::string> images;
+  for (const ProductionRecord& record : Records()) {
+    images.emplace(reinterpret_cast<const char*>(&record), kRecordSize);
+  }
   EXPECT_GE(images.size(), kCount - 10);
 }
 

@@ -1,8 +1,8 @@
-#include "toolkit/GridCells.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "toolkit/GridCells.h"
 
 namespace discat::toolkit {
 namespace {
@@ -62,7 +62,12 @@ TEST(GridCellsTest, CopiedRowsStayApartWhenOneIsWritten) {
 TEST(GridCellsTest, ShiftingRowsDownAndUpKeepsEveryText) {
   GridCells cells;
   cells.SetRowCount(6);
-  for (int row = 1; row < 6; ++row) WriteRow(cells, row, "r" + std::to_string(row) + "-");
+  for (int row = 1; row < 6; ++row) {
+    // Appended rather than "r" + ...: GCC 12 at -O3 sees a false overlap (-Wrestrict) in that.
+    std::string tag = "r";
+    tag += std::to_string(row) + "-";
+    WriteRow(cells, row, tag);
+  }
   cells.SetRowCount(7);
   for (int i = 6; i > 2; --i) cells.CopyRow(i, i - 1);
   for (int column = 1; column < 6; ++column) cells.SetCell(column, 2, "new");
@@ -93,15 +98,16 @@ TEST(GridCellsTest, ManyRowsSurviveChunksAndCompaction) {
   for (int pass = 0; pass < 3; ++pass) {
     cells.SetRowCount(2);
     for (int row = 1; row <= kRows; ++row) {
-      WriteRow(cells, row, std::to_string(pass) + ":" + std::to_string(row) + ":" +
-                               std::string(static_cast<std::size_t>(row % 40), 'p'));
+      WriteRow(cells, row,
+               std::to_string(pass) + ":" + std::to_string(row) + ":" +
+                   std::string(static_cast<std::size_t>(row % 40), 'p'));
       cells.SetRowCount(cells.RowCount() + 1);
     }
     cells.SetRowCount(cells.RowCount() - 1);
   }
   for (int row = 1; row <= kRows; row += 997) {
-    const std::string tag = "2:" + std::to_string(row) + ":" +
-                            std::string(static_cast<std::size_t>(row % 40), 'p');
+    const std::string tag =
+        "2:" + std::to_string(row) + ":" + std::string(static_cast<std::size_t>(row % 40), 'p');
     ASSERT_EQ(cells.Cell(5, row), tag + "5") << row;
     ASSERT_EQ(cells.Cell(0, row), std::to_string(row));
   }
