@@ -225,13 +225,18 @@ TEST_F(SortCancelTest, ASortLeftAloneEndsInTheQuicksortsOrderAndTheBoxGoes) {
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 5000");
 }
 
-TEST_F(SortCancelTest, AQuickSortShowsNoBox) {
+// A command shows the wait cursor while it runs, a quick sort no box.
+TEST_F(SortCancelTest, AQuickSortShowsTheWaitCursorAndNoBox) {
   Tmainform& form = OpenWith(SampleLines(50));
   bool shown = false;
   Progress().OnShown([&](QMessageBox&) { shown = true; });
+  std::optional<Qt::CursorShape> pointer_while_filling;
+  form.StatusBar1->OnTextSet([&](std::string_view) { pointer_while_filling = PointerShape(); });
   PressKey(form.discat->View(), Qt::Key_W, Qt::ControlModifier);
   EXPECT_FALSE(shown);
   EXPECT_EQ(Row(1), "1|Demo 1|Group 1|D1|1K|comment 1");
+  EXPECT_EQ(pointer_while_filling, Qt::WaitCursor);
+  EXPECT_EQ(PointerShape(), std::nullopt);
 }
 
 }  // namespace
