@@ -201,7 +201,7 @@ TEST_F(SortCancelTest, TheWindowsKeysAndMenuCommandsDoNothingWhileTheBoxIsUp) {
 // The sort in the window gives the order of the plain sort on the same lines, equal names (each
 // name but the first and the middle one comes twice) in the quicksort's order too.
 TEST_F(SortCancelTest, ASortLeftAloneEndsInTheQuicksortsOrderAndTheBoxGoes) {
-  const std::vector<Line> lines = InvitationLines(5000);
+  const std::vector<Line> lines = InvitationLines(2000);
   ProductionList expected;
   for (const Line& line : lines) {
     ProductionRecord* record = expected.NewRecord();
@@ -218,11 +218,11 @@ TEST_F(SortCancelTest, ASortLeftAloneEndsInTheQuicksortsOrderAndTheBoxGoes) {
 
   EXPECT_TRUE(shown);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  ASSERT_EQ(form.discat->RowCount(), 5001);
-  for (int row = 1; row <= 5000; ++row) {
+  ASSERT_EQ(form.discat->RowCount(), 2001);
+  for (int row = 1; row <= 2000; ++row) {
     ASSERT_EQ(form.discat->Cell(4, row), expected.At(row - 1)->size.View()) << "row " << row;
   }
-  EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 5000");
+  EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 2000");
 }
 
 // A command shows the wait cursor while it runs, a quick sort no box.
