@@ -120,17 +120,53 @@ struct Parts {
   Range right;
 };
 
+// How a sort learns that it should stop. A sort that may not be stopped looks at nothing.
+struct Unstoppable {
+  void AfterComparison() {}
+  void AfterEntry() {}
+};
+
+// Thrown through the sort's loops to end it at once; the sort's own entry point catches it.
+struct SortStopped {};
+
+// Looks at the stop flag after every so many comparisons or entries read.
+class StopFlagWatch {
+ public:
+  explicit StopFlagWatch(const std::atomic<bool>& stop) : stop_(stop) { LookAtFlag(); }
+  void AfterComparison() { CountStep(); }
+  void AfterEntry() { CountStep(); }
+
+ private:
+  void CountStep() {
+    if (--steps_until_look_ > 0) return;
+    steps_until_look_ = SortControl::kComparisonsBetweenLooks;
+    LookAtFlag();
+  }
+  void LookAtFlag() const {
+    if (stop_.load(std::memory_order_relaxed)) throw SortStopped{};
+  }
+
+  const std::atomic<bool>& stop_;
+  int steps_until_look_ = SortControl::kComparisonsBetweenLooks;
+};
+
 // One pass over the range: scans inwards from both ends around the record in the middle, which
 // stays the pivot even when a swap moves it, and swaps each pair found on the wrong sides (also
 // an entry with itself). The entries of the left part then sort no later than the pivot and
 // those of the right part no earlier.
-Parts Partition(std::vector<SortEntry>& entries, Range range, Comparison compare) {
+template <typename Watch>
+Parts Partition(std::vector<SortEntry>& entries, Range range, Comparison compare, Watch& watch) {
+  const auto compare_with_pivot = [&](int k, const SortEntry& pivot) {
+    const int result = CompareEntries(entries[static_cast<std::size_t>(k)], pivot, compare);
+    watch.AfterComparison();
+    return result;
+  };
   int i = range.first;
   int j = range.last;
   const SortEntry pivot = entries[static_cast<std::size_t>((range.first + range.last) / 2)];
   do {
-    while (CompareEntries(entries[static_cast<std::size_t>(i)], pivot, compare) < 0) ++i;
-    while (CompareEntries(entries[static_cast<std::size_t>(j)], pivot, compare) > 0) --j;
+    while (compare_with_pivot(i, pivot) < 0) ++i;
+    while (compare_with_pivot(j, pivot) > 0) --j;
     if (i <= j) {
       std::swap(entries[static_cast<std::size_t>(i)], entries[static_cast<std::size_t>(j)]);
       ++i;
@@ -160,10 +196,15 @@ int CompareByDiskId(const ProductionRecord& first, const ProductionRecord& secon
   return CompareExactly(first.disk_id.View(), second.disk_id.View());
 }
 
+namespace {
+
 // The left part of every pass is sorted before its right part, as a recursion into the left
 // part followed by a loop over the right one would do. The right parts wait on a stack of our
-// own instead of the call stack, so no input, however unlucky its splits, can exhaust it.
-void SortList(ProductionList& list, Comparison compare) {
+// own instead of the call stack, so no input, however unlucky its splits, can exhaust it. The
+// entries are sorted apart from the list and written back only at the end, so a sort that the
+// watch stops leaves the list as it was.
+template <typename Watch>
+void SortWatched(ProductionList& list, Comparison compare, Watch& watch) {
   std::vector<ProductionRecord*>& records = list.Entries();
   if (records.empty()) return;
   std::vector<SortEntry> entries;
@@ -172,11 +213,12 @@ void SortList(ProductionList& list, Comparison compare) {
     const std::size_t ahead = k + kPrefetchDistance;
     if (ahead < records.size()) PrefetchRecord(records[ahead]);
     entries.push_back(EntryOf(records[k], compare));
+    watch.AfterEntry();
   }
   std::vector<Range> waiting_right_parts;
   Range range{0, static_cast<int>(entries.size()) - 1};
   while (true) {
-    const Parts parts = Partition(entries, range, compare);
+    const Parts parts = Partition(entries, range, compare, watch);
     if (HasSeveralEntries(parts.right)) waiting_right_parts.push_back(parts.right);
     if (HasSeveralEntries(parts.left)) {
       range = parts.left;
@@ -188,6 +230,27 @@ void SortList(ProductionList& list, Comparison compare) {
     }
   }
   for (std::size_t k = 0; k < entries.size(); ++k) records[k] = entries[k].record;
+}
+
+}  // namespace
+
+void SortList(ProductionList& list, Comparison compare) {
+  Unstoppable never;
+  SortWatched(list, compare, never);
+}
+
+bool SortList(ProductionList& list, Comparison compare, const SortControl& control) {
+  if (control.stop == nullptr) {
+    SortList(list, compare);
+    return true;
+  }
+  try {
+    StopFlagWatch watch(*control.stop);
+    SortWatched(list, compare, watch);
+  } catch (const SortStopped&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace discat

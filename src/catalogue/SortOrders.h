@@ -1,6 +1,8 @@
 // The three orders of the catalogue and the sort that puts production_list into one of them.
 #pragma once
 
+#include <atomic>
+
 #include "catalogue/ProductionList.h"
 #include "catalogue/ProductionRecord.h"
 
@@ -22,5 +24,17 @@ int CompareByDiskId(const ProductionRecord& first, const ProductionRecord& secon
 // users see in the grid and in the saved file, so the steps must not change. Only the entries
 // (pointers) move; the records stay where they are.
 void SortList(ProductionList& list, Comparison compare);
+
+// A sort that may be stopped from another thread by setting the stop flag. The sort looks at the
+// flag before it starts, every kComparisonsBetweenLooks comparisons and as often while it reads
+// the keys, so it ends soon after the flag is set however unlucky the order of the keys.
+struct SortControl {
+  static constexpr int kComparisonsBetweenLooks = 1024;
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// SortList under control: true when the list was sorted, with the same steps and the same result
+// as above; false when the stop flag ended the sort, which leaves every entry where it was.
+bool SortList(ProductionList& list, Comparison compare, const SortControl& control);
 
 }  // namespace discat

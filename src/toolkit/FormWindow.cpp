@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "toolkit/ClippingColumn.h"
 #include "toolkit/Fonts.h"
@@ -37,6 +39,23 @@ void SendKeyboardContextMenu(QWidget* receiver) {
   const QPoint place = receiver->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
   QContextMenuEvent event(QContextMenuEvent::Keyboard, place, receiver->mapToGlobal(place));
   QApplication::sendEvent(receiver, &event);
+}
+
+// The area for windows of the screen that shows the middle of the window, or else of the primary
+// screen.
+QRect AvailableAreaFor(const QRect& window) {
+  QScreen* screen = QGuiApplication::screenAt(window.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : window;
+}
+
+// The window's rectangle cut to the area's size where it is larger, then moved into the area.
+QRect FitInto(QRect window, const QRect& area) {
+  window.setWidth(std::min(window.width(), area.width()));
+  window.setHeight(std::min(window.height(), area.height()));
+  window.moveLeft(std::clamp(window.left(), area.left(), area.right() + 1 - window.width()));
+  window.moveTop(std::clamp(window.top(), area.top(), area.bottom() + 1 - window.height()));
+  return window;
 }
 
 }  // namespace
@@ -90,7 +109,9 @@ void PopupMenu::AddItem(std::string_view caption, std::string_view shortcut,
                         std::function<void()> command, bool visible) {
   QAction* action = current_->addAction(ToQString(caption));
   action->setVisible(visible);
-  QObject::connect(action, &QAction::triggered, menu_, [this, command] { guard_.Run(command); });
+  QObject::connect(action, &QAction::triggered, menu_, [this, command] {
+    if (!guard_.Running()) guard_.Run(command);
+  });
   if (shortcut.empty()) return;
   const QKeySequence sequence(ToQString(shortcut));
   // The menu shows the shortcut; the window itself routes the key (RunShortcut), so the action's
@@ -132,6 +153,7 @@ bool PopupMenu::RunShortcut(int key_combination) {
 }
 
 void PopupMenu::Popup(const QPoint& position) {
+  if (guard_.Running()) return;
   menu_->popup(position);
 }
 
@@ -140,7 +162,8 @@ FormWindow::FormWindow(HandlerGuard& guard)
       client_(new QWidget(this)),
       column_(new ClippingColumn(client_)),
       status_(this),
-      popup_(guard, this) {
+      popup_(guard, this),
+      progress_(this) {
   setFont(ProgramFont());
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
@@ -164,6 +187,15 @@ void FormWindow::SetCaption(std::string_view caption) {
 void FormWindow::PlaceAt(int left, int top, int client_width, int client_height) {
   move(left, top);
   resize(client_width, client_height);
+  KeepOnScreen();
+}
+
+void FormWindow::KeepOnScreen() {
+  const QRect outside = frameGeometry();
+  const QRect fitted = FitInto(outside, AvailableAreaFor(outside));
+  if (fitted == outside) return;
+  move(fitted.topLeft());
+  resize(fitted.size() - (outside.size() - size()));
 }
 
 void FormWindow::AddTopBar(QWidget* bar) {
@@ -179,6 +211,7 @@ void FormWindow::ShowAndBringToFront() {
   raise();
   activateWindow();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  KeepOnScreen();
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
@@ -214,6 +247,12 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
       event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
   if (!is_key || !BelongsToThisWindow(watched)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  if (guard_.Running()) {
+    // A key for this window while a handler runs can only come past the box the handler waits
+    // on; it must not start a second command on the catalogue the first one is working on.
+    key->accept();
+    return true;
+  }
   auto* receiver = static_cast<QWidget*>(watched);
   if (key == last_key_ && last_key_receiver_ != nullptr && receiver != last_key_receiver_ &&
       receiver->isAncestorOf(last_key_receiver_)) {

@@ -1,6 +1,7 @@
-// The main window as the window logic sees it: caption, size, the bars above the grid, the status
-// bar, the pop-up menu with its shortcuts, key preview, and the resize, close and destroy
-// notifications. Every notification runs inside the handler guard.
+// The main window as the window logic sees it: caption, size and place on the screen, the bars
+// above the grid, the status bar, the pop-up menu with its shortcuts, the box that stops long
+// work, key preview, and the resize, close and destroy notifications. Every notification runs
+// inside the handler guard; while a handler runs, the window's keys and menu commands do nothing.
 #pragma once
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/HandlerGuard.h"
+#include "toolkit/ProgressBox.h"
 
 class QLabel;
 class QMenu;
@@ -88,9 +90,14 @@ class FormWindow : public QMainWindow {
   HandlerGuard& Guard() const { return guard_; }
   PopupMenu& Popup() { return popup_; }
   StatusBar& Status() { return status_; }
+  ProgressBox& Progress() { return progress_; }
 
   void SetCaption(std::string_view caption);
-  // Puts the window at left, top on the screen with a client area of the given size.
+  // Puts the window's top-left corner at left, top on the screen with a client area of the given
+  // size, where the whole window fits into the screen's available area (without panels and
+  // docks). Otherwise it is moved into that area and, where it is larger, shrunk to it, so that
+  // every part of it can be reached. The frame counts as far as the platform tells it, on X11
+  // only once the window is shown, so ShowAndBringToFront looks again.
   void PlaceAt(int left, int top, int client_width, int client_height);
   // Stacks a bar at the top of the client area, under those added before it. A bar takes the
   // client area's width and cuts off what does not fit; it never makes the window larger.
@@ -116,6 +123,7 @@ class FormWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void KeepOnScreen();
   bool BelongsToThisWindow(QObject* object) const;
   bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
 
@@ -126,6 +134,7 @@ class FormWindow : public QMainWindow {
   ClippingColumn* column_;
   StatusBar status_;
   PopupMenu popup_;
+  ProgressBox progress_;
   std::function<void()> on_resize_;
   std::function<void(bool&)> on_close_;
   std::function<void(int)> on_key_preview_;

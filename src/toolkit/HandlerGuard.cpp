@@ -2,8 +2,10 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "toolkit/Messages.h"
+#include "toolkit/Pointer.h"
 
 namespace discat::toolkit {
 
@@ -17,6 +19,9 @@ void HandlerGuard::Report(const char* message) noexcept {
 
 bool HandlerGuard::Run(const std::function<void()>& handler) noexcept {
   bool succeeded = true;
+  // Any handler may take long (a sort, a fill, a save); the wait cursor shows from its start.
+  std::optional<PointerOverride> wait;
+  if (depth_ == 0) wait.emplace(PointerShape::kWait);
   ++depth_;
   try {
     handler();

@@ -1,5 +1,6 @@
 // Every handler of the window runs inside the guard: a failure that it does not catch itself is
 // shown as the error report, and the event loop goes on. No exception ever crosses Qt's loop.
+// While a handler runs, the pointer shows the wait cursor.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,9 @@ class HandlerGuard {
   void AfterEachHandler(std::function<void()> work) { after_each_.push_back(std::move(work)); }
 
   MessageBoxes& Boxes() const { return boxes_; }
+  // A handler is running: a command that arrives meanwhile (a key, a menu item) comes from a box
+  // that the handler waits on, and the window's commands wait for no one.
+  bool Running() const { return depth_ > 0; }
 
  private:
   void Report(const char* message) noexcept;

@@ -6,6 +6,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Messages.h"
+#include "toolkit/Pointer.h"
 #include "toolkit/Text.h"
 
 namespace discat::toolkit {
@@ -22,6 +23,7 @@ void ShowSingleButtonBox(QWidget* parent, QMessageBox::Icon icon, std::string_vi
                   Owner(parent));
   box.setAccessibleName(ToQString(ApplicationTitle()));
   box.setAccessibleDescription(ToQString(text));
+  const PointerOverride normal(PointerShape::kNormal);
   box.exec();
 }
 
@@ -44,6 +46,7 @@ Answer QtMessageBoxes::Confirm(std::string_view text, Answer default_answer) {
   box.setEscapeButton(no);
   box.setAccessibleName(ToQString(messages::kConfirmTitle));
   box.setAccessibleDescription(ToQString(text));
+  const PointerOverride normal(PointerShape::kNormal);
   box.exec();
   return box.clickedButton() == yes ? Answer::kYes : Answer::kNo;
 }

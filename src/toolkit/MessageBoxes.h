@@ -1,4 +1,5 @@
 // The program's modal message boxes, behind one small interface so that tests can answer them.
+// While a box waits for the answer, the pointer is the normal arrow, whatever runs behind it.
 #pragma once
 
 #include <string>

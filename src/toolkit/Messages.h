@@ -1,4 +1,5 @@
-// The toolkit's own texts: the failure of a grid index, the title of a confirmation, the texts of
+// The toolkit's own texts: the failure of a grid index, the title of a confirmation, the button
+// that stops long work, the texts of
 // failures that carry none, and the rule by which the error report ends a message.
 #pragma once
 
@@ -9,6 +10,8 @@ namespace discat::toolkit::messages {
 
 inline constexpr std::string_view kGridIndexOutOfRange = "Grid index out of range";
 inline constexpr std::string_view kConfirmTitle = "Confirm";
+// The button that stops long work.
+inline constexpr std::string_view kCancel = "Cancel";
 inline constexpr std::string_view kOutOfMemory = "Out of memory";
 inline constexpr std::string_view kUnknownFailure = "Unknown failure";
 

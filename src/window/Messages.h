@@ -34,6 +34,9 @@ inline constexpr std::string_view kPartlyLoadedQuestion =
 // Grid.
 inline constexpr std::string_view kGridHint = "Click right mouse button to popup menu";
 
+// The box of a sort that runs long, whose "Cancel" puts the lines back in their order.
+inline constexpr std::string_view kSorting = "Sorting...";
+
 // Find.
 inline constexpr std::string_view kEnterTextToFind = "Enter text to find !";
 inline constexpr std::string_view kNoColumnsSelected = "No columns selected !";

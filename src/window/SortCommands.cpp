@@ -1,4 +1,6 @@
 // The "Sort by" commands.
+#include <atomic>
+
 #include "catalogue/SortOrders.h"
 #include "window/Unit1.h"
 
@@ -6,11 +8,17 @@ namespace discat {
 
 namespace {
 
-// Sorts the whole list, hidden lines too, and shows the new order. The list order changes under
-// a search in progress, so the grid row of its last match is recounted at the next find step.
+// Sorts the whole list, hidden lines too, and shows the new order. Some orders of keys make the
+// sort take minutes, so it runs where the user can stop it: a sort stopped leaves every line
+// where it was, and the grid is filled again either way. The list order changes under a search
+// in progress, so the grid row of its last match is recounted at the next find step.
 void SortAndRefill(Tmainform& form, Comparison compare) {
-  SortList(*form.production_list, compare);
-  form.find_row_stale = true;
+  ProductionList& list = *form.production_list;
+  bool sorted = false;
+  form.Window().Progress().Run(messages::kSorting, [&](const std::atomic<bool>& cancelled) {
+    sorted = SortList(list, compare, SortControl{&cancelled});
+  });
+  if (sorted) form.find_row_stale = true;
   form.FillGrid();
 }
 

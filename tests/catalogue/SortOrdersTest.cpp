@@ -2,10 +2,13 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -265,16 +268,26 @@ std::string RandomKey(std::mt19937& random) {
 }
 
 // Sorts a copy of the entries with the reference and the catalogue with SortList, logging both,
-// and expects the same comparisons in the same order and the same result.
+// and expects the same comparisons in the same order and the same result; then the same again
+// from the same start for SortList under a control whose stop flag is never set.
 void ExpectSameAsReference(Catalogue& catalogue, const NamedComparison& comparison) {
-  std::vector<ProductionRecord*> expected = catalogue.Entries();
+  const std::vector<ProductionRecord*> before = catalogue.Entries();
+  std::vector<ProductionRecord*> expected = before;
   comparison_log.clear();
   ReferenceSort(expected, comparison.logged);
   const auto expected_log = comparison_log;
+
   comparison_log.clear();
   SortList(catalogue.List(), comparison.logged);
   EXPECT_EQ(catalogue.Entries(), expected) << comparison.name;
   EXPECT_TRUE(comparison_log == expected_log) << comparison.name;
+
+  catalogue.Entries() = before;
+  const std::atomic<bool> never_set{false};
+  comparison_log.clear();
+  EXPECT_TRUE(SortList(catalogue.List(), comparison.logged, SortControl{&never_set}));
+  EXPECT_EQ(catalogue.Entries(), expected) << comparison.name << " under a control";
+  EXPECT_TRUE(comparison_log == expected_log) << comparison.name << " under a control";
 }
 
 TEST(SortOrdersTest, MakesTheSameComparisonsAndOrderAsTheStepByStepSort) {
@@ -434,6 +447,92 @@ INSTANTIATE_TEST_SUITE_P(SortOrdersTest, UnluckyInputTest,
                          [](const testing::TestParamInfo<UnluckyInput>& input) {
                            return std::string(input.param.name);
                          });
+
+// ---- Stopping a sort -----------------------------------------------------------------------
+
+// Demo names that share their first 27 characters, longer than the key starts the sort keeps
+// beside the records, so that every comparison reads the records themselves.
+std::string InvitationName(int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%06d", number);
+  return std::string("Demoscene Party Invitation ") + digits;
+}
+
+void AddOrganPipeInvitations(Catalogue& catalogue, int count) {
+  for (int key : OrganPipeKeys(count)) catalogue.Add({InvitationName(key)});
+}
+
+// The stop flag of the sort under test, set by its own comparison at the stop_at-th call.
+std::atomic<bool> stop_flag{false};
+long long stop_at = 0;
+long long comparisons_made = 0;
+
+int StoppingByName(const ProductionRecord& first, const ProductionRecord& second) {
+  if (++comparisons_made == stop_at) stop_flag = true;
+  return CompareByName(first, second);
+}
+
+class StopAfterComparisonsTest : public testing::TestWithParam<long long> {};
+
+// The sort ends within SortControl::kComparisonsBetweenLooks comparisons of the stop, whatever
+// the comparison it comes at, and not one entry has moved.
+TEST_P(StopAfterComparisonsTest, LeavesEveryEntryWhereItWas) {
+  Catalogue catalogue;
+  AddOrganPipeInvitations(catalogue, 3000);
+  const std::vector<ProductionRecord*> before = catalogue.Entries();
+  stop_flag = false;
+  stop_at = GetParam();
+  comparisons_made = 0;
+
+  EXPECT_FALSE(SortList(catalogue.List(), StoppingByName, SortControl{&stop_flag}));
+
+  EXPECT_EQ(catalogue.Entries(), before);
+  EXPECT_GE(comparisons_made, stop_at);
+  EXPECT_LT(comparisons_made - stop_at, SortControl::kComparisonsBetweenLooks);
+}
+
+INSTANTIATE_TEST_SUITE_P(SortOrdersTest, StopAfterComparisonsTest,
+                         testing::Values(1, 2, 1023, 1024, 1025, 2047, 100000, 2000000));
+
+TEST(SortOrdersTest, AStopBeforeTheStartMakesNoComparison) {
+  Catalogue catalogue;
+  AddOrganPipeInvitations(catalogue, 100);
+  const std::vector<ProductionRecord*> before = catalogue.Entries();
+  const std::atomic<bool> stopped{true};
+  comparison_log.clear();
+  EXPECT_FALSE(SortList(catalogue.List(), Logged<CompareByName>, SortControl{&stopped}));
+  EXPECT_TRUE(comparison_log.empty());
+  EXPECT_EQ(catalogue.Entries(), before);
+}
+
+TEST(SortOrdersTest, AFlagThatIsNeverSetLetsTheSortFinish) {
+  Catalogue catalogue;
+  AddOrganPipeInvitations(catalogue, 3000);
+  Catalogue reference;
+  AddOrganPipeInvitations(reference, 3000);
+  const std::atomic<bool> never_set{false};
+  EXPECT_TRUE(SortList(catalogue.List(), CompareByName, SortControl{&never_set}));
+  SortList(reference.List(), CompareByName);
+  EXPECT_EQ(catalogue.Numbers(), reference.Numbers());
+  ExpectSorted(catalogue, CompareByName);
+}
+
+// The way the window uses it: the sort runs on one thread and another one stops it. Names in
+// organ-pipe order that share a long start take the sort most of a minute at this count.
+TEST(SortOrdersTest, AStopFromAnotherThreadEndsALongSort) {
+  Catalogue catalogue;
+  AddOrganPipeInvitations(catalogue, 100000);
+  const std::vector<ProductionRecord*> before = catalogue.Entries();
+  std::atomic<bool> stop{false};
+  std::thread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+  });
+  const bool sorted = SortList(catalogue.List(), CompareByName, SortControl{&stop});
+  stopper.join();
+  EXPECT_FALSE(sorted);
+  EXPECT_EQ(catalogue.Entries(), before);
+}
 
 }  // namespace
 }  // namespace discat

@@ -1,10 +1,19 @@
-// Window tests run the real widgets on Qt's offscreen platform.
+// Window tests run the real widgets on Qt's offscreen platform. Run with kPlaceWindowOption, the
+// program instead opens one window on the screen its environment describes and prints where the
+// window's parts lie (the placement tests run it so as a child, since a screen is fixed when the
+// application starts).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <csignal>
+#include <cstring>
+
+#include "window/PlacementChild.h"
 
 int main(int argc, char* argv[]) {
+  if (argc == 3 && std::strcmp(argv[1], discat::testing::kPlaceWindowOption) == 0) {
+    return discat::testing::PlaceWindowAndTell(argc, argv);
+  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
