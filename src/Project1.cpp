@@ -4,6 +4,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/TerminationSignals.h"
 #include "window/Messages.h"
 #include "window/Unit1.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
   discat::toolkit::SetApplicationTitle(discat::messages::kApplicationTitle);
+  const discat::toolkit::TerminationSignals ending;
   discat::toolkit::QtMessageBoxes boxes;
   discat::Tmainform mainform(boxes);
   return QApplication::exec();

@@ -1,13 +1,18 @@
 #include "catalogue/ListFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "catalogue/ListLock.h"
 #include "catalogue/Messages.h"
 
 namespace discat {
@@ -16,11 +21,29 @@ namespace {
 
 constexpr std::size_t kBufferBytes = kRecordSize * 4096;
 
+// The names of a save's temporary files: the prefix and six letters or digits from mkostemp.
+constexpr std::string_view kTemporaryPrefix = ".discat.lst.";
+constexpr std::string_view kTemporaryTemplate = "XXXXXX";
+
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryTemplate.size()) return false;
+  if (!name.starts_with(kTemporaryPrefix)) return false;
+  for (const char c : name.substr(kTemporaryPrefix.size())) {
+    const bool letter_or_digit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit) return false;
+  }
+  return true;
+}
+
 [[noreturn]] void ThrowErrno() {
   throw IoErrorFromErrno(errno);
 }
 
-[[noreturn]] void ThrowNotRegular() {
+// A directory cannot be opened as a file, which the failure table calls "File access denied";
+// the other kinds (a FIFO, a socket, a device) are named, since the table has no row for them.
+[[noreturn]] void ThrowNotRegular(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) throw IoError(kFileAccessDenied);
   throw IoError(kFileAccessDenied, std::string(messages::kNotARegularFile));
 }
 
@@ -81,6 +104,9 @@ int SystemClose(int fd) {
 int SystemRename(const char* from, const char* to) {
   return ::rename(from, to);
 }
+int SystemFlock(int fd, int operation) {
+  return ::flock(fd, operation);
+}
 
 }  // namespace
 
@@ -119,6 +145,67 @@ IoError IoErrorFromErrno(int error_number) {
   }
 }
 
+// The round of a well-known 64-bit hash: a multiplication spreads each word's bits upwards, the
+// rotation brings the high ones down for the next multiplication.
+void ContentHash::Add(const RecordImage& image) {
+  constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87;
+  constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4f;
+  const auto round = [this](std::uint64_t word) {
+    value_ = std::rotl(value_ + word * kPrime2, 31) * kPrime1;
+  };
+  constexpr std::size_t kWholeWords = kRecordSize / 8;
+  for (std::size_t w = 0; w < kWholeWords; ++w) {
+    std::uint64_t word;
+    std::memcpy(&word, image + 8 * w, 8);
+    round(word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, image + 8 * kWholeWords, kRecordSize - 8 * kWholeWords);
+  round(tail);
+}
+
+std::optional<std::uint64_t> ContentHashOf(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::uint64_t> result;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    ContentHash hash;
+    std::vector<unsigned char> buffer(kBufferBytes);
+    std::size_t filled = 0;
+    while (true) {
+      const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) break;
+      filled += static_cast<std::size_t>(got);
+      const std::size_t whole = filled / kRecordSize * kRecordSize;
+      for (std::size_t offset = 0; offset < whole; offset += kRecordSize) {
+        hash.Add(*reinterpret_cast<const RecordImage*>(buffer.data() + offset));
+      }
+      std::memmove(buffer.data(), buffer.data() + whole, filled - whole);
+      filled -= whole;
+      if (got == 0) {
+        result = hash.Value();
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+bool FileStillHolds(const std::string& path, const FileStamp& stamp,
+                    std::optional<std::uint64_t> content_hash) {
+  const FileStamp now = StampOf(path);
+  if (now == stamp) return true;
+  if (!content_hash || !now.exists || !stamp.exists || now.size != stamp.size) return false;
+  return ContentHashOf(path) == content_hash;
+}
+
+std::string FolderOfListFile(const std::string& path) {
+  return DirectoryOf(FollowLinks(path));
+}
+
 FileStamp StampOf(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return FileStamp{};
@@ -126,7 +213,8 @@ FileStamp StampOf(const std::string& path) {
 }
 
 const FileCalls& FileCalls::System() {
-  static const FileCalls calls{SystemRead, SystemWrite, SystemFsync, SystemClose, SystemRename};
+  static const FileCalls calls{SystemRead,  SystemWrite,  SystemFsync,
+                               SystemClose, SystemRename, SystemFlock};
   return calls;
 }
 
@@ -134,12 +222,12 @@ RecordReader::RecordReader(const std::string& path, const FileCalls& calls) : ca
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) ThrowErrno();
   // Only regular files are opened: a FIFO or a device could block the start for ever.
-  if (!S_ISREG(status.st_mode)) ThrowNotRegular();
+  if (!S_ISREG(status.st_mode)) ThrowNotRegular(status);
   if (IsWriteProtected(status)) throw IoError(kFileAccessDenied);
   fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) ThrowErrno();
   if (fstat(fd_, &status) != 0) ThrowErrno();
-  if (!S_ISREG(status.st_mode)) ThrowNotRegular();
+  if (!S_ISREG(status.st_mode)) ThrowNotRegular(status);
   record_count_ = status.st_size / static_cast<off_t>(kRecordSize);
   stamp_ = StampFromStat(status);
 }
@@ -169,6 +257,7 @@ void RecordReader::Read(RecordImage& image) {
   std::memcpy(image, buffer_.data() + buffer_begin_, kRecordSize);
   buffer_begin_ += kRecordSize;
   ++position_;
+  hash_.Add(image);
 }
 
 void RecordReader::Close() {
@@ -183,12 +272,13 @@ RecordWriter::RecordWriter(const std::string& path, const FileCalls& calls)
   const bool exists = stat(target_.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) ThrowErrno();
   if (exists) {
-    if (!S_ISREG(status.st_mode)) ThrowNotRegular();
+    if (!S_ISREG(status.st_mode)) ThrowNotRegular(status);
     if (IsWriteProtected(status) || access(target_.c_str(), W_OK) != 0) {
       throw IoError(kFileAccessDenied);
     }
   }
-  temporary_ = DirectoryOf(target_) + "/.discat.lst.XXXXXX";
+  temporary_ =
+      DirectoryOf(target_) + "/" + std::string(kTemporaryPrefix) + std::string(kTemporaryTemplate);
   fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     const int error = errno;
@@ -225,6 +315,7 @@ void RecordWriter::Discard() noexcept {
 
 void RecordWriter::Write(const RecordImage& image) {
   buffer_.insert(buffer_.end(), image, image + kRecordSize);
+  hash_.Add(image);
   if (buffer_.size() >= kBufferBytes) Flush();
 }
 
@@ -255,6 +346,29 @@ void RecordWriter::Close() {
     ::close(directory);
   }
   stamp_ = StampOf(target_);
+}
+
+int RemoveLeftoverTemporaryFiles(const std::string& list_path, const FileCalls& calls) {
+  const ListLock lock(list_path, ListLock::Wait::kNo, {}, calls);
+  if (!lock.Held()) return 0;
+  // A second descriptor of the same open folder: closing it keeps the lock.
+  const int folder = fcntl(lock.FolderDescriptor(), F_DUPFD_CLOEXEC, 0);
+  if (folder < 0) return 0;
+  DIR* directory = fdopendir(folder);
+  if (directory == nullptr) {
+    ::close(folder);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = readdir(directory)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    struct stat status {};
+    if (fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(status.st_mode)) continue;
+    if (unlinkat(folder, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(directory);
+  return removed;
 }
 
 }  // namespace discat

@@ -86,4 +86,9 @@ struct LineTexts {
 // Writes the five texts into the record with CopyField, each cut to its field's width.
 void CopyLineTexts(ProductionRecord& record, const LineTexts& texts);
 
+// Copies the five texts of source into destination with CopyField; a length byte of source above
+// its field's capacity (a raw file image) gives the field's first characters. shown is not
+// touched.
+void CopyRecordTexts(ProductionRecord& destination, const ProductionRecord& source);
+
 }  // namespace discat
