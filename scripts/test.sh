@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Discat and runs every test: the normal build, the same tests under the address and
-# undefined-behaviour sanitizers, and a short run of the list-file fuzzer.
+# undefined-behaviour sanitizers, and a short run of both fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -20,6 +21,13 @@ namespace discat {
 namespace {
 
 constexpr std::size_t kBufferBytes = kRecordSize * 4096;
+
+// The bytes a reader's buffer needs for a file of this size: no more than the records it holds,
+// so that a small catalogue costs no megabyte, and at least one record.
+std::size_t ReadBufferBytes(off_t file_size) {
+  const auto whole_records = static_cast<std::size_t>(file_size) / kRecordSize * kRecordSize;
+  return std::clamp(whole_records, kRecordSize, kBufferBytes);
+}
 
 // The names of a save's temporary files: the prefix and six letters or digits from mkostemp.
 constexpr std::string_view kTemporaryPrefix = ".discat.lst.";
@@ -171,7 +179,7 @@ std::optional<std::uint64_t> ContentHashOf(const std::string& path) {
   struct stat status {};
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
     ContentHash hash;
-    std::vector<unsigned char> buffer(kBufferBytes);
+    std::vector<unsigned char> buffer(ReadBufferBytes(status.st_size));
     std::size_t filled = 0;
     while (true) {
       const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
@@ -237,7 +245,9 @@ RecordReader::~RecordReader() {
 }
 
 void RecordReader::Refill() {
-  if (buffer_.empty()) buffer_.resize(kBufferBytes);
+  if (buffer_.empty()) {
+    buffer_.resize(ReadBufferBytes(static_cast<off_t>(record_count_ * kRecordSize)));
+  }
   const std::size_t left = buffer_end_ - buffer_begin_;
   std::memmove(buffer_.data(), buffer_.data() + buffer_begin_, left);
   buffer_begin_ = 0;
@@ -299,7 +309,6 @@ RecordWriter::RecordWriter(const std::string& path, const FileCalls& calls)
   if (exists && (status.st_uid != geteuid() || status.st_gid != getegid())) {
     [[maybe_unused]] const int ignored = fchown(fd_, status.st_uid, status.st_gid);
   }
-  buffer_.reserve(kBufferBytes);
 }
 
 RecordWriter::~RecordWriter() {

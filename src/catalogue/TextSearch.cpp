@@ -38,12 +38,13 @@ bool OccursAtSomePosition(std::string_view field, std::string_view text) {
 UpperCaseNeedle::UpperCaseNeedle(std::string_view text) : upper_text_(text) {
   for (char& byte : upper_text_) byte = static_cast<char>(Upper(byte));
   if (upper_text_.size() > kMaxBitText) return;
+  // The positions of each upper-case byte in the text; a byte matches where its capital stands.
+  std::array<std::uint64_t, 256> positions_by_capital{};
+  for (std::size_t i = 0; i < upper_text_.size(); ++i) {
+    positions_by_capital[static_cast<unsigned char>(upper_text_[i])] |= std::uint64_t{1} << i;
+  }
   for (int byte = 0; byte < 256; ++byte) {
-    for (std::size_t i = 0; i < upper_text_.size(); ++i) {
-      if (kUpper[byte] == static_cast<unsigned char>(upper_text_[i])) {
-        matching_positions_[byte] |= std::uint64_t{1} << i;
-      }
-    }
+    matching_positions_[byte] = positions_by_capital[kUpper[byte]];
   }
 }
 
