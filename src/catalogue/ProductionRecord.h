@@ -12,6 +12,7 @@
 // length byte gives belong to it, the bytes after them carry no meaning and no terminating zero.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -58,7 +59,7 @@ template <std::size_t Capacity>
 void CopyField(ShortString<Capacity>& destination, std::string_view source) {
   const std::size_t n = source.size() < Capacity ? source.size() : Capacity;
   destination.length = static_cast<std::uint8_t>(n);
-  for (std::size_t i = 0; i < n; ++i) destination.chars[i] = source[i];
+  std::copy_n(source.data(), n, destination.chars);
 }
 
 // Asks the processor for a record's bytes ahead of their use. Once a catalogue is sorted, its

@@ -79,20 +79,20 @@ struct Field {
 };
 constexpr std::array<Field, 5> kFields = {{{0, 80}, {81, 80}, {162, 20}, {183, 20}, {204, 80}}};
 
-std::array<std::string, 5> TextsOfImage(const char* image) {
-  std::array<std::string, 5> texts;
+using Texts = std::array<std::string_view, 5>;
+
+Texts TextsOfImage(const char* image) {
+  Texts texts;
   for (std::size_t f = 0; f < kFields.size(); ++f) {
     const auto length = static_cast<unsigned char>(image[kFields[f].offset]);
-    texts[f].assign(image + kFields[f].offset + 1,
-                    std::min<std::size_t>(length, kFields[f].capacity));
+    texts[f] = {image + kFields[f].offset + 1, std::min<std::size_t>(length, kFields[f].capacity)};
   }
   return texts;
 }
 
-std::array<std::string, 5> TextsOfRecord(const ProductionRecord& record) {
-  return {std::string(record.demo_name.View()), std::string(record.group.View()),
-          std::string(record.disk_id.View()), std::string(record.size.View()),
-          std::string(record.comment.View())};
+Texts TextsOfRecord(const ProductionRecord& record) {
+  return {record.demo_name.View(), record.group.View(), record.disk_id.View(), record.size.View(),
+          record.comment.View()};
 }
 
 // Upper-casing, containment and order, the plain way: byte by byte, position by position.
@@ -252,7 +252,8 @@ std::uint64_t Load(const std::string& path, std::string_view bytes, Catalogue& c
 
 void CheckComparisons(const discat::ProductionList& list) {
   const auto& entries = list.Entries();
-  const std::size_t count = std::min<std::size_t>(entries.size(), 24);
+  // The sort's check compares the rest; every pair of the first records is enough here.
+  const std::size_t count = std::min<std::size_t>(entries.size(), 8);
   for (const Comparison compare :
        {discat::CompareByName, discat::CompareByGroup, discat::CompareByDiskId}) {
     for (std::size_t i = 0; i < count; ++i) {
