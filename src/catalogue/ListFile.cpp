@@ -155,21 +155,35 @@ IoError IoErrorFromErrno(int error_number) {
 
 // The round of a well-known 64-bit hash: a multiplication spreads each word's bits upwards, the
 // rotation brings the high ones down for the next multiplication.
+namespace {
+
+constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87;
+constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4f;
+
+std::uint64_t Round(std::uint64_t lane, std::uint64_t word) {
+  return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+}
+
+}  // namespace
+
 void ContentHash::Add(const RecordImage& image) {
-  constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87;
-  constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4f;
-  const auto round = [this](std::uint64_t word) {
-    value_ = std::rotl(value_ + word * kPrime2, 31) * kPrime1;
-  };
-  constexpr std::size_t kWholeWords = kRecordSize / 8;
-  for (std::size_t w = 0; w < kWholeWords; ++w) {
-    std::uint64_t word;
-    std::memcpy(&word, image + 8 * w, 8);
-    round(word);
+  constexpr std::size_t kWords = (kRecordSize + 7) / 8;  // 36: the last one holds 6 bytes
+  static_assert(kWords % 4 == 0);
+  std::array<std::uint64_t, kWords> words{};
+  std::memcpy(words.data(), image, kRecordSize);
+  auto [a, b, c, d] = lanes_;
+  for (std::size_t w = 0; w < kWords; w += 4) {
+    a = Round(a, words[w]);
+    b = Round(b, words[w + 1]);
+    c = Round(c, words[w + 2]);
+    d = Round(d, words[w + 3]);
   }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, image + 8 * kWholeWords, kRecordSize - 8 * kWholeWords);
-  round(tail);
+  lanes_ = {a, b, c, d};
+}
+
+std::uint64_t ContentHash::Value() const {
+  return std::rotl(lanes_[0], 1) + std::rotl(lanes_[1], 7) + std::rotl(lanes_[2], 12) +
+         std::rotl(lanes_[3], 18);
 }
 
 std::optional<std::uint64_t> ContentHashOf(const std::string& path) {

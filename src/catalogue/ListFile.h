@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,16 +54,19 @@ using RecordImage = unsigned char[kRecordSize];
 
 // A 64-bit hash of record images in file order, to tell whether a file whose time stamp changed
 // still holds the bytes this program read or wrote (a backup or sync tool touches files without
-// changing them). Each step is a bijection of the state (an addition, a rotation, a
-// multiplication by an odd number), so a change in any one 8-byte word always changes the
-// result. It is no defence against a file made to collide on purpose, and needs none.
+// changing them). The 8-byte words of a record go round-robin into four lanes, so that a million
+// records hash in a few tens of milliseconds; each step is a bijection of its lane (an addition,
+// a rotation, a multiplication by an odd number), and so is the sum that joins the lanes, so a
+// change in any one word always changes the result. It is no defence against a file made to
+// collide on purpose, and needs none.
 class ContentHash {
  public:
   void Add(const RecordImage& image);
-  std::uint64_t Value() const { return value_; }
+  std::uint64_t Value() const;
 
  private:
-  std::uint64_t value_ = 0xcbf29ce484222325;
+  std::array<std::uint64_t, 4> lanes_ = {0x60ea27eeadc0b5d6, 0xc2b2ae3d27d4eb4f, 0x0,
+                                         0x61c8864e7a143579};
 };
 
 // The hash of the whole records in the file at path now, or nothing when it cannot be read.
