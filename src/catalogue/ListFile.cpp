@@ -44,6 +44,15 @@ bool IsTemporaryName(std::string_view name) {
   return true;
 }
 
+// The round of a well-known 64-bit hash: a multiplication spreads each word's bits upwards, the
+// rotation brings the high ones down for the next multiplication.
+constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87;
+constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4f;
+
+std::uint64_t HashRound(std::uint64_t lane, std::uint64_t word) {
+  return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+}
+
 [[noreturn]] void ThrowErrno() {
   throw IoErrorFromErrno(errno);
 }
@@ -153,19 +162,6 @@ IoError IoErrorFromErrno(int error_number) {
   }
 }
 
-// The round of a well-known 64-bit hash: a multiplication spreads each word's bits upwards, the
-// rotation brings the high ones down for the next multiplication.
-namespace {
-
-constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87;
-constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4f;
-
-std::uint64_t Round(std::uint64_t lane, std::uint64_t word) {
-  return std::rotl(lane + word * kPrime2, 31) * kPrime1;
-}
-
-}  // namespace
-
 void ContentHash::Add(const RecordImage& image) {
   constexpr std::size_t kWords = (kRecordSize + 7) / 8;  // 36: the last one holds 6 bytes
   static_assert(kWords % 4 == 0);
@@ -173,10 +169,10 @@ void ContentHash::Add(const RecordImage& image) {
   std::memcpy(words.data(), image, kRecordSize);
   auto [a, b, c, d] = lanes_;
   for (std::size_t w = 0; w < kWords; w += 4) {
-    a = Round(a, words[w]);
-    b = Round(b, words[w + 1]);
-    c = Round(c, words[w + 2]);
-    d = Round(d, words[w + 3]);
+    a = HashRound(a, words[w]);
+    b = HashRound(b, words[w + 1]);
+    c = HashRound(c, words[w + 2]);
+    d = HashRound(d, words[w + 3]);
   }
   lanes_ = {a, b, c, d};
 }
