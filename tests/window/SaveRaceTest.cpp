@@ -51,8 +51,7 @@ std::vector<Line> Without(std::vector<Line> lines, const std::vector<int>& index
 // then. In one thread the second copy cannot wait for the first one's rename, so while it waits
 // its lock seam plays the rest of the first save: the rename, and the end of the first lock.
 struct Race {
-  Tmainform* second = nullptr;
-  std::function<bool()> close_second;
+  std::function<void()> close_second;
   int first_lock = -1;
   std::string first_from;
   std::string first_to;
@@ -135,7 +134,6 @@ TEST_F(SaveRaceTest, ACopyClosingDuringAnotherCopysSaveWaitsThenIsAsked) {
       second_boxes.Answer(Answer::kYes);
       second_boxes.Answer(c.second_answer);
       second_closed = second->Window().close();
-      return second_closed;
     };
 
     boxes_.Answer(Answer::kYes);
