@@ -134,20 +134,25 @@ TEST_F(SignalsTest, ASignalWhileTheSaveQuestionIsOpenDismissesItAndSavesNothing)
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
-// The program as it is started, not a test's window: main() installs the handling.
+// The program as it is started, not a test's window: main() installs the handling. Without a
+// list file the start-up's error report is open, before the program's own event loop runs.
 TEST_F(SignalsTest, TheProgramEndsCleanlyOnEachSignal) {
-  for (const auto& signal : kEndingSignals) {
-    SCOPED_TRACE(signal.name);
-    WriteListFile(SampleLines(5));
-    const std::string original = ReadListBytes();
-    ChildProcess discat(ChildProcess::DiscatProgram(), {}, folder_.string());
-    for (int i = 0; i < 2000 && !discat.Catches(signal.number); ++i) usleep(10000);
-    ASSERT_TRUE(discat.Catches(signal.number));
-    discat.Signal(signal.number);
+  for (const bool with_list_file : {true, false}) {
+    for (const auto& signal : kEndingSignals) {
+      SCOPED_TRACE(std::string(signal.name) + (with_list_file ? "" : " without a list file"));
+      fs::remove(ListFile());
+      if (with_list_file) WriteListFile(SampleLines(5));
+      const std::string original = ReadListBytes();
+      ChildProcess discat(ChildProcess::DiscatProgram(), {}, folder_.string());
+      for (int i = 0; i < 2000 && !discat.Catches(signal.number); ++i) usleep(10000);
+      ASSERT_TRUE(discat.Catches(signal.number));
+      discat.Signal(signal.number);
 
-    ExpectExitedCleanly(discat);
-    EXPECT_EQ(ReadListBytes(), original);
-    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+      ExpectExitedCleanly(discat);
+      EXPECT_EQ(fs::exists(ListFile()), with_list_file);
+      EXPECT_EQ(ReadListBytes(), original);
+      EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    }
   }
 }
 
