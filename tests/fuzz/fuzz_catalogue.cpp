@@ -11,6 +11,7 @@
 // and 3 the category boxes; byte 4 the language; then four texts, each a length byte and its
 // characters (the search text, then the name, group and comment filter texts); the rest is the
 // list file.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -96,8 +97,10 @@ Texts TextsOfRecord(const ProductionRecord& record) {
 }
 
 // Upper-casing, containment and order, the plain way: byte by byte, position by position.
+const std::array<unsigned char, 256>& kUpper = discat::cp1250::UpperTable();
+
 unsigned char Upper(char c) {
-  return discat::cp1250::ToUpper(static_cast<unsigned char>(c));
+  return kUpper[static_cast<unsigned char>(c)];
 }
 
 bool PlainContains(std::string_view field, std::string_view text) {
@@ -252,8 +255,8 @@ std::uint64_t Load(const std::string& path, std::string_view bytes, Catalogue& c
 
 void CheckComparisons(const discat::ProductionList& list) {
   const auto& entries = list.Entries();
-  // The sort's check compares the rest; every pair of the first records is enough here.
-  const std::size_t count = std::min<std::size_t>(entries.size(), 8);
+  // Every pair of the first records here; the sort's check compares the neighbours it leaves.
+  const std::size_t count = std::min<std::size_t>(entries.size(), 4);
   for (const Comparison compare :
        {discat::CompareByName, discat::CompareByGroup, discat::CompareByDiskId}) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -274,7 +277,9 @@ void CheckSort(discat::ProductionList& list, Comparison compare) {
   const auto& sorted = list.Entries();
   Check(sorted == expected, "the sort's order differs from the quicksort's");
   for (std::size_t i = 1; i < sorted.size(); ++i) {
-    Check(compare(*sorted[i - 1], *sorted[i]) <= 0, "not in order after the sort");
+    const int order = compare(*sorted[i - 1], *sorted[i]);
+    Check(order == PlainCompare(compare, *sorted[i - 1], *sorted[i]), "comparison");
+    Check(order <= 0, "not in order after the sort");
   }
   std::vector<ProductionRecord*> after = sorted;
   std::sort(before.begin(), before.end());
@@ -316,6 +321,16 @@ void CheckFilters(discat::ProductionList& list, const discat::FilterSettings& se
   Check(discat::CountShownRecords(list, list.Count()) == shown, "shown records counted");
 }
 
+void CheckOnlyTheListFileIsLeft() {
+  DIR* folder = opendir(g_folder.c_str());
+  Check(folder != nullptr, "cannot list the folder");
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    Check(name == "." || name == ".." || name == "discat.lst", "a temporary file was left");
+  }
+  closedir(folder);
+}
+
 // Saves the list the way the window does and reads the file back.
 void CheckSave(const std::string& path, const discat::ProductionList& list) {
   std::string written;
@@ -332,9 +347,7 @@ void CheckSave(const std::string& path, const discat::ProductionList& list) {
   writer.Close();
   Check(writer.Stamp().size == static_cast<off_t>(written.size()), "saved file's size");
   Check(discat::FileStillHolds(path, writer.Stamp(), writer.Hash()), "saved file's stamp");
-  for (const auto& entry : fs::directory_iterator(g_folder)) {
-    Check(entry.path().filename() == "discat.lst", "a temporary file was left");
-  }
+  CheckOnlyTheListFileIsLeft();
   Catalogue again;
   Check(Load(path, written, again) == writer.Hash(), "hash of the saved file");
   Check(again.list.Count() == list.Count(), "saved record count");
