@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Discat and runs every test: the normal build (warnings as errors) with its tests, a check
 # of what it installs and a catalogue's round trip through LibreOffice Calc, the same tests under
-# the address and undefined-behaviour sanitizers, and a short run of the fuzzers.
+# the address and undefined-behaviour sanitizers, and a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

@@ -11,6 +11,7 @@
 #include "launch/CommandLine.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/TerminationSignals.h"
 #include "window/Messages.h"
 #include "window/Unit1.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
   discat::toolkit::SetApplicationTitle(discat::messages::kApplicationTitle);
   QApplication::setDesktopFileName(QStringLiteral(DISCAT_APP_ID));
   QApplication::setWindowIcon(ApplicationIcon());
+  const discat::toolkit::TerminationSignals ending;
   discat::toolkit::QtMessageBoxes boxes;
   discat::Tmainform mainform(boxes);
   return QApplication::exec();

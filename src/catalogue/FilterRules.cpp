@@ -70,6 +70,7 @@ PreparedFilters::PreparedFilters(const FilterSettings& settings)
       name_text_(TextFilter(settings.name_ticked, settings.name_text)),
       group_text_(TextFilter(settings.group_ticked, settings.group_text)),
       comment_text_(TextFilter(settings.comment_ticked, settings.comment_text)) {
+  keyword_tests_.reserve(std::size(kCategorySteps));  // each test carries a table of 2 KB
   for (const CategoryStep& step : kCategorySteps) {
     if (!settings.Ticked(step.box)) continue;
     switch (step.effect) {

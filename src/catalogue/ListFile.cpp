@@ -1,13 +1,19 @@
 #include "catalogue/ListFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "catalogue/ListLock.h"
 #include "catalogue/Messages.h"
 
 namespace discat {
@@ -16,11 +22,45 @@ namespace {
 
 constexpr std::size_t kBufferBytes = kRecordSize * 4096;
 
+// The bytes a reader's buffer needs for a file of this size: no more than the records it holds,
+// so that a small catalogue costs no megabyte, and at least one record.
+std::size_t ReadBufferBytes(off_t file_size) {
+  const auto whole_records = static_cast<std::size_t>(file_size) / kRecordSize * kRecordSize;
+  return std::clamp(whole_records, kRecordSize, kBufferBytes);
+}
+
+// The names of a save's temporary files: the prefix and six letters or digits from mkostemp.
+constexpr std::string_view kTemporaryPrefix = ".discat.lst.";
+constexpr std::string_view kTemporaryTemplate = "XXXXXX";
+
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryTemplate.size()) return false;
+  if (!name.starts_with(kTemporaryPrefix)) return false;
+  for (const char c : name.substr(kTemporaryPrefix.size())) {
+    const bool letter_or_digit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit) return false;
+  }
+  return true;
+}
+
+// The round of a well-known 64-bit hash: a multiplication spreads each word's bits upwards, the
+// rotation brings the high ones down for the next multiplication.
+constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87;
+constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4f;
+
+std::uint64_t HashRound(std::uint64_t lane, std::uint64_t word) {
+  return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+}
+
 [[noreturn]] void ThrowErrno() {
   throw IoErrorFromErrno(errno);
 }
 
-[[noreturn]] void ThrowNotRegular() {
+// A directory cannot be opened as a file, which the failure table calls "File access denied";
+// the other kinds (a FIFO, a socket, a device) are named, since the table has no row for them.
+[[noreturn]] void ThrowNotRegular(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) throw IoError(kFileAccessDenied);
   throw IoError(kFileAccessDenied, std::string(messages::kNotARegularFile));
 }
 
@@ -81,6 +121,9 @@ int SystemClose(int fd) {
 int SystemRename(const char* from, const char* to) {
   return ::rename(from, to);
 }
+int SystemFlock(int fd, int operation) {
+  return ::flock(fd, operation);
+}
 
 }  // namespace
 
@@ -119,6 +162,68 @@ IoError IoErrorFromErrno(int error_number) {
   }
 }
 
+void ContentHash::Add(const RecordImage& image) {
+  constexpr std::size_t kWords = (kRecordSize + 7) / 8;  // 36: the last one holds 6 bytes
+  static_assert(kWords % 4 == 0);
+  std::array<std::uint64_t, kWords> words{};
+  std::memcpy(words.data(), image, kRecordSize);
+  auto [a, b, c, d] = lanes_;
+  for (std::size_t w = 0; w < kWords; w += 4) {
+    a = HashRound(a, words[w]);
+    b = HashRound(b, words[w + 1]);
+    c = HashRound(c, words[w + 2]);
+    d = HashRound(d, words[w + 3]);
+  }
+  lanes_ = {a, b, c, d};
+}
+
+std::uint64_t ContentHash::Value() const {
+  return std::rotl(lanes_[0], 1) + std::rotl(lanes_[1], 7) + std::rotl(lanes_[2], 12) +
+         std::rotl(lanes_[3], 18);
+}
+
+std::optional<std::uint64_t> ContentHashOf(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::uint64_t> result;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    ContentHash hash;
+    std::vector<unsigned char> buffer(ReadBufferBytes(status.st_size));
+    std::size_t filled = 0;
+    while (true) {
+      const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) break;
+      filled += static_cast<std::size_t>(got);
+      const std::size_t whole = filled / kRecordSize * kRecordSize;
+      for (std::size_t offset = 0; offset < whole; offset += kRecordSize) {
+        hash.Add(*reinterpret_cast<const RecordImage*>(buffer.data() + offset));
+      }
+      std::memmove(buffer.data(), buffer.data() + whole, filled - whole);
+      filled -= whole;
+      if (got == 0) {
+        result = hash.Value();
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+bool FileStillHolds(const std::string& path, const FileStamp& stamp,
+                    std::optional<std::uint64_t> content_hash) {
+  const FileStamp now = StampOf(path);
+  if (now == stamp) return true;
+  if (!content_hash || !now.exists || !stamp.exists || now.size != stamp.size) return false;
+  return ContentHashOf(path) == content_hash;
+}
+
+std::string FolderOfListFile(const std::string& path) {
+  return DirectoryOf(FollowLinks(path));
+}
+
 FileStamp StampOf(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return FileStamp{};
@@ -126,7 +231,8 @@ FileStamp StampOf(const std::string& path) {
 }
 
 const FileCalls& FileCalls::System() {
-  static const FileCalls calls{SystemRead, SystemWrite, SystemFsync, SystemClose, SystemRename};
+  static const FileCalls calls{SystemRead,  SystemWrite,  SystemFsync,
+                               SystemClose, SystemRename, SystemFlock};
   return calls;
 }
 
@@ -134,12 +240,12 @@ RecordReader::RecordReader(const std::string& path, const FileCalls& calls) : ca
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) ThrowErrno();
   // Only regular files are opened: a FIFO or a device could block the start for ever.
-  if (!S_ISREG(status.st_mode)) ThrowNotRegular();
+  if (!S_ISREG(status.st_mode)) ThrowNotRegular(status);
   if (IsWriteProtected(status)) throw IoError(kFileAccessDenied);
   fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) ThrowErrno();
   if (fstat(fd_, &status) != 0) ThrowErrno();
-  if (!S_ISREG(status.st_mode)) ThrowNotRegular();
+  if (!S_ISREG(status.st_mode)) ThrowNotRegular(status);
   record_count_ = status.st_size / static_cast<off_t>(kRecordSize);
   stamp_ = StampFromStat(status);
 }
@@ -149,7 +255,9 @@ RecordReader::~RecordReader() {
 }
 
 void RecordReader::Refill() {
-  if (buffer_.empty()) buffer_.resize(kBufferBytes);
+  if (buffer_.empty()) {
+    buffer_.resize(ReadBufferBytes(static_cast<off_t>(record_count_ * kRecordSize)));
+  }
   const std::size_t left = buffer_end_ - buffer_begin_;
   std::memmove(buffer_.data(), buffer_.data() + buffer_begin_, left);
   buffer_begin_ = 0;
@@ -169,6 +277,7 @@ void RecordReader::Read(RecordImage& image) {
   std::memcpy(image, buffer_.data() + buffer_begin_, kRecordSize);
   buffer_begin_ += kRecordSize;
   ++position_;
+  hash_.Add(image);
 }
 
 void RecordReader::Close() {
@@ -183,12 +292,13 @@ RecordWriter::RecordWriter(const std::string& path, const FileCalls& calls)
   const bool exists = stat(target_.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) ThrowErrno();
   if (exists) {
-    if (!S_ISREG(status.st_mode)) ThrowNotRegular();
+    if (!S_ISREG(status.st_mode)) ThrowNotRegular(status);
     if (IsWriteProtected(status) || access(target_.c_str(), W_OK) != 0) {
       throw IoError(kFileAccessDenied);
     }
   }
-  temporary_ = DirectoryOf(target_) + "/.discat.lst.XXXXXX";
+  temporary_ =
+      DirectoryOf(target_) + "/" + std::string(kTemporaryPrefix) + std::string(kTemporaryTemplate);
   fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     const int error = errno;
@@ -209,7 +319,6 @@ RecordWriter::RecordWriter(const std::string& path, const FileCalls& calls)
   if (exists && (status.st_uid != geteuid() || status.st_gid != getegid())) {
     [[maybe_unused]] const int ignored = fchown(fd_, status.st_uid, status.st_gid);
   }
-  buffer_.reserve(kBufferBytes);
 }
 
 RecordWriter::~RecordWriter() {
@@ -225,6 +334,7 @@ void RecordWriter::Discard() noexcept {
 
 void RecordWriter::Write(const RecordImage& image) {
   buffer_.insert(buffer_.end(), image, image + kRecordSize);
+  hash_.Add(image);
   if (buffer_.size() >= kBufferBytes) Flush();
 }
 
@@ -255,6 +365,29 @@ void RecordWriter::Close() {
     ::close(directory);
   }
   stamp_ = StampOf(target_);
+}
+
+int RemoveLeftoverTemporaryFiles(const std::string& list_path, const FileCalls& calls) {
+  const ListLock lock(list_path, ListLock::Wait::kNo, {}, calls);
+  if (!lock.Held()) return 0;
+  // A second descriptor of the same open folder: closing it keeps the lock.
+  const int folder = fcntl(lock.FolderDescriptor(), F_DUPFD_CLOEXEC, 0);
+  if (folder < 0) return 0;
+  DIR* directory = fdopendir(folder);
+  if (directory == nullptr) {
+    ::close(folder);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = readdir(directory)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    struct stat status {};
+    if (fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(status.st_mode)) continue;
+    if (unlinkat(folder, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(directory);
+  return removed;
 }
 
 }  // namespace discat

@@ -7,8 +7,10 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +52,36 @@ FileStamp StampOf(const std::string& path);
 
 using RecordImage = unsigned char[kRecordSize];
 
+// A 64-bit hash of record images in file order, to tell whether a file whose time stamp changed
+// still holds the bytes this program read or wrote (a backup or sync tool touches files without
+// changing them). The 8-byte words of a record go round-robin into four lanes, so that a million
+// records hash in a few tens of milliseconds; each step is a bijection of its lane (an addition,
+// a rotation, a multiplication by an odd number), and so is the sum that joins the lanes, so a
+// change in any one word always changes the result. It is no defence against a file made to
+// collide on purpose, and needs none.
+class ContentHash {
+ public:
+  void Add(const RecordImage& image);
+  std::uint64_t Value() const;
+
+ private:
+  std::array<std::uint64_t, 4> lanes_ = {0x60ea27eeadc0b5d6, 0xc2b2ae3d27d4eb4f, 0x0,
+                                         0x61c8864e7a143579};
+};
+
+// The hash of the whole records in the file at path now, or nothing when it cannot be read.
+std::optional<std::uint64_t> ContentHashOf(const std::string& path);
+
+// Whether the file at path still holds what this program last read or wrote, whose stamp and
+// content hash it kept (no hash when it never read the whole file): an unchanged stamp says so
+// at once; a new stamp with the same size is read and hashed.
+bool FileStillHolds(const std::string& path, const FileStamp& stamp,
+                    std::optional<std::uint64_t> content_hash);
+
+// The folder that holds the list file at path, after symbolic links: where a save makes its
+// temporary file and renames it.
+std::string FolderOfListFile(const std::string& path);
+
 // The system calls through which the writer reaches the disk. Tests replace single calls to make
 // failures that a real system cannot be asked for (a failing fsync, close or rename).
 struct FileCalls {
@@ -58,6 +90,7 @@ struct FileCalls {
   int (*fsync)(int fd);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
+  int (*flock)(int fd, int operation);
 
   static const FileCalls& System();
 };
@@ -79,6 +112,8 @@ class RecordReader {
   void Read(RecordImage& image);
   void Close();
   const FileStamp& Stamp() const { return stamp_; }
+  // The hash of the records read so far.
+  std::uint64_t Hash() const { return hash_.Value(); }
 
  private:
   void Refill();
@@ -91,12 +126,15 @@ class RecordReader {
   std::vector<unsigned char> buffer_;
   std::size_t buffer_begin_ = 0;
   std::size_t buffer_end_ = 0;
+  ContentHash hash_;
 };
 
 // Writes a new list file without ever losing the old one: the records go into a temporary file
 // in the same directory, which Close() flushes to disk and renames over the list file. Until
 // then the old file stays whole; a writer destroyed before Close() succeeded removes its
 // temporary file. When the list file is a symbolic link, the file it points to is replaced.
+// A save that other copies of Discat may race holds the folder's ListLock around its check of
+// the file and the writer's whole life (ListLock.h).
 class RecordWriter {
  public:
   explicit RecordWriter(const std::string& path, const FileCalls& calls = FileCalls::System());
@@ -109,6 +147,8 @@ class RecordWriter {
   void Close();
   // The stamp of the list file as this writer left it (after Close()).
   const FileStamp& Stamp() const { return stamp_; }
+  // The hash of the records written.
+  std::uint64_t Hash() const { return hash_.Value(); }
 
  private:
   void Flush();
@@ -120,6 +160,15 @@ class RecordWriter {
   int fd_ = -1;
   std::vector<unsigned char> buffer_;
   FileStamp stamp_;
+  ContentHash hash_;
 };
+
+// Removes what saves of the list file at list_path left behind when they were killed before
+// their rename: files with Discat's own temporary names (".discat.lst." and the six letters or
+// digits that mkostemp makes) in the list file's folder, regular files only, never what a
+// symbolic link points to. Only while no other copy holds the folder's lock, since a copy that
+// is saving holds it; never fails. Returns the number of files removed.
+int RemoveLeftoverTemporaryFiles(const std::string& list_path,
+                                 const FileCalls& calls = FileCalls::System());
 
 }  // namespace discat

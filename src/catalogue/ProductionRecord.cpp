@@ -10,4 +10,9 @@ void CopyLineTexts(ProductionRecord& record, const LineTexts& texts) {
   CopyField(record.comment, texts.comment);
 }
 
+void CopyRecordTexts(ProductionRecord& destination, const ProductionRecord& source) {
+  CopyLineTexts(destination, {source.demo_name.View(), source.group.View(), source.disk_id.View(),
+                              source.size.View(), source.comment.View()});
+}
+
 }  // namespace discat

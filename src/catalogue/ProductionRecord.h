@@ -12,6 +12,7 @@
 // length byte gives belong to it, the bytes after them carry no meaning and no terminating zero.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -58,7 +59,7 @@ template <std::size_t Capacity>
 void CopyField(ShortString<Capacity>& destination, std::string_view source) {
   const std::size_t n = source.size() < Capacity ? source.size() : Capacity;
   destination.length = static_cast<std::uint8_t>(n);
-  for (std::size_t i = 0; i < n; ++i) destination.chars[i] = source[i];
+  std::copy_n(source.data(), n, destination.chars);
 }
 
 // Asks the processor for a record's bytes ahead of their use. Once a catalogue is sorted, its
@@ -85,5 +86,10 @@ struct LineTexts {
 
 // Writes the five texts into the record with CopyField, each cut to its field's width.
 void CopyLineTexts(ProductionRecord& record, const LineTexts& texts);
+
+// Copies the five texts of source into destination with CopyField; a length byte of source above
+// its field's capacity (a raw file image) gives the field's first characters. shown is not
+// touched.
+void CopyRecordTexts(ProductionRecord& destination, const ProductionRecord& source);
 
 }  // namespace discat

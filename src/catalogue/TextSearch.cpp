@@ -1,5 +1,7 @@
 #include "catalogue/TextSearch.h"
 
+#include <vector>
+
 #include "codepage/CodePage1250.h"
 
 namespace discat {
@@ -10,6 +12,19 @@ const std::array<unsigned char, 256>& kUpper = cp1250::UpperTable();
 
 unsigned char Upper(char byte) {
   return kUpper[static_cast<unsigned char>(byte)];
+}
+
+// The bytes that upper-case to a byte of an upper-cased text: the byte itself and, for a capital
+// letter, its small letter.
+const std::vector<unsigned char>& BytesWithCapital(char capital) {
+  static const std::array<std::vector<unsigned char>, 256> bytes_by_capital = [] {
+    std::array<std::vector<unsigned char>, 256> table;
+    for (int byte = 0; byte < 256; ++byte) {
+      table[kUpper[byte]].push_back(static_cast<unsigned char>(byte));
+    }
+    return table;
+  }();
+  return bytes_by_capital[static_cast<unsigned char>(capital)];
 }
 
 // Whether the upper-cased text equals the upper-cased bytes of the field from start on; the
@@ -38,11 +53,9 @@ bool OccursAtSomePosition(std::string_view field, std::string_view text) {
 UpperCaseNeedle::UpperCaseNeedle(std::string_view text) : upper_text_(text) {
   for (char& byte : upper_text_) byte = static_cast<char>(Upper(byte));
   if (upper_text_.size() > kMaxBitText) return;
-  for (int byte = 0; byte < 256; ++byte) {
-    for (std::size_t i = 0; i < upper_text_.size(); ++i) {
-      if (kUpper[byte] == static_cast<unsigned char>(upper_text_[i])) {
-        matching_positions_[byte] |= std::uint64_t{1} << i;
-      }
+  for (std::size_t i = 0; i < upper_text_.size(); ++i) {
+    for (const unsigned char byte : BytesWithCapital(upper_text_[i])) {
+      matching_positions_[byte] |= std::uint64_t{1} << i;
     }
   }
 }

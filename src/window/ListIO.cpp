@@ -41,7 +41,10 @@ void CheckFitsInMemory(long long record_count) {
 }  // namespace
 
 void Tmainform::LoadList() {
+  // What a save killed before its rename left behind goes before the catalogue is read.
+  RemoveLeftoverTemporaryFiles(list_file_, file_calls_);
   list_stamp_ = StampOf(list_file_);
+  list_hash_.reset();
   try {
     RecordReader file(list_file_, file_calls_);
     list_stamp_ = file.Stamp();
@@ -57,6 +60,7 @@ void Tmainform::LoadList() {
       ++n;
     }
     file.Close();
+    list_hash_ = file.Hash();
   } catch (...) {
     // Lines of an existing file are missing from the catalogue (all of them when it could not be
     // opened or is too large), so a save must not replace it without asking.
@@ -69,11 +73,7 @@ void Tmainform::AddLoadedRecord(const RecordImage& image) {
   ProductionRecord loaded;
   std::memcpy(&loaded, image, kRecordSize);
   ProductionRecord* record = production_list->NewRecord();
-  CopyField(record->demo_name, loaded.demo_name.View());
-  CopyField(record->group, loaded.group.View());
-  CopyField(record->disk_id, loaded.disk_id.View());
-  CopyField(record->size, loaded.size.View());
-  CopyField(record->comment, loaded.comment.View());
+  CopyRecordTexts(*record, loaded);
   record->shown = 1;
   production_list->Add(record);
 }
@@ -86,17 +86,14 @@ void Tmainform::SaveList() {
     const ProductionRecord& record = *production_list->At(i);
     // Zeros after each text keep other lines' leftovers out of the file.
     std::memset(&buffer, 0, sizeof buffer);
-    CopyField(buffer.demo_name, record.demo_name.View());
-    CopyField(buffer.group, record.group.View());
-    CopyField(buffer.disk_id, record.disk_id.View());
-    CopyField(buffer.size, record.size.View());
-    CopyField(buffer.comment, record.comment.View());
+    CopyRecordTexts(buffer, record);
     buffer.shown = 1;
     if (i % 100 == 0) StatusBar1->SetProgressText(messages::ListWriting(i));
     file.Write(reinterpret_cast<const RecordImage&>(buffer));
   }
   file.Close();
   list_stamp_ = file.Stamp();
+  list_hash_ = file.Hash();
   list_loaded_in_part_ = false;
 }
 

@@ -18,6 +18,8 @@ inline constexpr std::string_view kGridFilling = "  Grid is filling up...";
 inline constexpr std::string_view kTotalLines = "  Total lines : ";
 inline constexpr std::string_view kListLoading = "  List is loading -> record : ";
 inline constexpr std::string_view kListWriting = "  List is writing -> record : ";
+inline constexpr std::string_view kWaitingForOtherCopy =
+    "  Waiting for another copy of Discat to finish saving discat.lst...";
 std::string TotalLines(long long count);
 std::string ListLoading(long long record);
 std::string ListWriting(long long record);

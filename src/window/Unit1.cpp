@@ -1,5 +1,7 @@
 #include "window/Unit1.h"
 
+#include "toolkit/TerminationSignals.h"
+
 namespace discat {
 
 namespace {
@@ -103,18 +105,36 @@ void Tmainform::FormClose(bool& can_close) {
       toolkit::Answer::kYes) {
     return;
   }
-  if (!MayOverwriteListFile()) {
+  // The check and the save hold the folder's lock, so that no other copy's save comes between
+  // them; another copy that closes meanwhile waits, then checks and asks in its turn.
+  const std::string status = StatusBar1->Text();
+  bool waited = false;
+  const ListLock lock(list_file_, ListLock::Wait::kUntilFree, WaitingForAnotherCopy(waited),
+                      file_calls_);
+  if (waited) StatusBar1->SetText(status);
+  if (!lock.MaySave() || !MayOverwriteListFile()) {
     can_close = false;
     return;
   }
   SaveList();
 }
 
+LockWaiting Tmainform::WaitingForAnotherCopy(bool& waited) {
+  return {[this, &waited] {
+            waited = true;
+            StatusBar1->SetText(messages::kWaitingForOtherCopy);
+          },
+          [] { return toolkit::TerminationRequested(); }};
+}
+
 bool Tmainform::MayOverwriteListFile() {
   const auto ask = [this](std::string_view question) {
     return guard_.Boxes().Confirm(question, toolkit::Answer::kNo) == toolkit::Answer::kYes;
   };
-  if (StampOf(list_file_) != list_stamp_ && !ask(messages::kChangedOnDiskQuestion)) return false;
+  if (!FileStillHolds(list_file_, list_stamp_, list_hash_) &&
+      !ask(messages::kChangedOnDiskQuestion)) {
+    return false;
+  }
   if (list_loaded_in_part_ && !ask(messages::kPartlyLoadedQuestion)) return false;
   return true;
 }

@@ -3,10 +3,13 @@
 // (FillGrid), SortCommands.cpp, FindBar.cpp, FilterBar.cpp and EditBar.cpp.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/ListFile.h"
+#include "catalogue/ListLock.h"
 #include "catalogue/ProductionList.h"
 #include "toolkit/Controls.h"
 #include "toolkit/FormWindow.h"
@@ -137,13 +140,18 @@ class Tmainform {
   // Asks before a save would overwrite what this window did not load; false keeps the window
   // open with the catalogue in memory.
   bool MayOverwriteListFile();
+  // While another copy saves, the status text says why the window waits (waited is then set, so
+  // that the text before can come back), and a signal that ends the program ends the waiting.
+  LockWaiting WaitingForAnotherCopy(bool& waited);
 
   toolkit::HandlerGuard guard_;
   std::unique_ptr<toolkit::FormWindow> form_;
   std::string list_file_;
   const FileCalls& file_calls_;
-  // The list file as this window last read or wrote it.
+  // The list file as this window last read or wrote it, and the hash of its records (none when
+  // the window never read the whole file).
   FileStamp list_stamp_;
+  std::optional<std::uint64_t> list_hash_;
   // Loading failed on an existing file: the catalogue holds only the lines read before the
   // failure (perhaps none), so a save must not replace the file without asking.
   bool list_loaded_in_part_ = false;

@@ -159,19 +159,59 @@ TEST_F(ListFileTest, OpeningFailsWithTheTableMessages) {
   EXPECT_EQ(ErrorCode([&] { RecordReader reader((folder_ / "discat.lst" / "x").string()); }), 3);
 }
 
-TEST_F(ListFileTest, OnlyRegularFilesAreOpened) {
-  const std::string expected(messages::kNotARegularFile);
-  fs::create_directory(path_);
-  std::string message;
-  EXPECT_EQ(ErrorCode([&] { RecordReader reader(path_); }, &message), 5);
-  EXPECT_EQ(message, expected);
-  fs::remove(path_);
+// A Unix socket bound at path. Socket names are short, so it is bound nearby and moved.
+void MakeSocket(const std::string& path) {
+  const std::string short_name =
+      (fs::temp_directory_path() / ("discat-" + std::to_string(getpid()) + ".sock")).string();
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(short_name.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, short_name.c_str(), short_name.size() + 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+  fs::rename(short_name, path);
+}
 
-  ASSERT_EQ(mkfifo(path_.c_str(), 0666), 0);  // would block an open for reading for ever
-  EXPECT_EQ(ErrorCode([&] { RecordReader reader(path_); }, &message), 5);
-  EXPECT_EQ(message, expected);
-  EXPECT_EQ(ErrorCode([&] { RecordWriter writer(path_); }, &message), 5);
-  EXPECT_EQ(message, expected);
+// Only regular files are opened, by the reader and the writer alike. A directory fails as the
+// failure table says a file that cannot be opened for writing does; the kinds that the table has
+// no row for are named.
+TEST_F(ListFileTest, WhatIsNoRegularFileIsRefusedWithItsText) {
+  const std::string access_denied = "File access denied";
+  const std::string not_regular(messages::kNotARegularFile);
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const std::string& message;
+  } cases[] = {
+      {"a directory", [](const std::string& path) { fs::create_directory(path); }, access_denied},
+      {"a link to a directory",
+       [this](const std::string& path) {
+         fs::create_directory(folder_ / "folder");
+         fs::create_symlink("folder", path);
+       },
+       access_denied},
+      // Opening a FIFO for reading waits for a writer for ever.
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); },
+       not_regular},
+      {"a Unix socket", MakeSocket, not_regular},
+      {"a link to a character device",
+       [](const std::string& path) { fs::create_symlink("/dev/null", path); }, not_regular},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    c.make(path_);
+    std::string message;
+    EXPECT_EQ(ErrorCode([&] { RecordReader reader(path_); }, &message), kFileAccessDenied);
+    EXPECT_EQ(message, c.message);
+    message.clear();
+    EXPECT_EQ(ErrorCode([&] { RecordWriter writer(path_); }, &message), kFileAccessDenied);
+    EXPECT_EQ(message, c.message);
+    for (const std::string& name : Leftovers()) EXPECT_FALSE(name.starts_with(".discat.lst."));
+  }
 }
 
 TEST_F(ListFileTest, AFailedReadIsReported) {

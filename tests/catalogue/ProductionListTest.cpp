@@ -58,5 +58,27 @@ TEST(CopyFieldTest, KeepsAtMostTheCapacityAndLeavesTheRestAlone) {
   EXPECT_EQ(field.View().size(), 20u);
 }
 
+// A raw file image may say more than a field holds: the copy keeps the field's first characters,
+// with its length byte within the capacity, and leaves shown to its caller.
+TEST(CopyFieldTest, RecordTextsAreCopiedEachCutToItsField) {
+  ProductionRecord image;
+  std::memset(&image, 'x', sizeof image);
+  image.demo_name.length = 200;
+  image.group.length = 3;
+  image.disk_id.length = 255;
+  image.size.length = 0;
+  image.comment.length = 80;
+  ProductionRecord copy;
+  std::memset(&copy, 0, sizeof copy);
+  CopyRecordTexts(copy, image);
+  EXPECT_EQ(copy.demo_name.length, 80);
+  EXPECT_EQ(copy.demo_name.View(), std::string(80, 'x'));
+  EXPECT_EQ(copy.group.View(), "xxx");
+  EXPECT_EQ(copy.disk_id.length, 20);
+  EXPECT_EQ(copy.size.View(), "");
+  EXPECT_EQ(copy.comment.View(), std::string(80, 'x'));
+  EXPECT_EQ(copy.shown, 0);
+}
+
 }  // namespace
 }  // namespace discat

@@ -204,8 +204,9 @@ TEST_F(HostileFilesTest, AListFileThatIsNoCatalogueGivesOneClearReportAndAUsable
     std::function<void(const std::string&)> make;
     std::string report;
   } cases[] = {
+      // The failure table's text for a file that cannot be opened for writing.
       {"a directory", [](const std::string& path) { fs::create_directory(path); },
-       kNotARegularFile},
+       "File access denied."},
       // Opening a FIFO for reading waits for a writer for ever.
       {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); },
        kNotARegularFile},

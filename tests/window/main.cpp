@@ -1,13 +1,15 @@
 // Window tests run the real widgets on Qt's offscreen platform. Run with kPlaceWindowOption, the
 // program instead opens one window on the screen its environment describes and prints where the
 // window's parts lie (the placement tests run it so as a child, since a screen is fixed when the
-// application starts).
+// application starts). Started with "--child", it plays another copy of Discat for a test
+// instead (ChildProcess.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <csignal>
 #include <cstring>
 
+#include "window/ChildProcess.h"
 #include "window/PlacementChild.h"
 
 int main(int argc, char* argv[]) {
@@ -17,6 +19,7 @@ int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
+  if (discat::testing::IsChild(argc, argv)) return discat::testing::RunChild(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
