@@ -1,8 +1,8 @@
 #include "toolkit/GridCells.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 
 namespace discat::toolkit {
@@ -11,9 +11,10 @@ namespace {
 
 constexpr std::size_t kChunkBytes = std::size_t{8} << 20;
 constexpr unsigned char kLongText = 0xFF;
-// The arena is rewritten without its unused cells once it is this much bigger than after the
-// last rewrite; edits leave only one row's worth of unused bytes each, so this is rare.
-constexpr std::size_t kCompactionSlack = std::size_t{64} << 20;
+// A block's first byte counts the rows that refer to it, up to this value; a block with more
+// references has its count in large_counts_ and this value in its first byte.
+constexpr unsigned char kCountElsewhere = 0xFF;
+constexpr std::size_t kCountBytes = 1;
 
 void AppendLength(std::string& bytes, std::size_t length) {
   if (length < kLongText) {
@@ -40,9 +41,10 @@ std::size_t ReadLength(const char*& p) {
   return length;
 }
 
-// The value of a row number as the grid shows it: decimal digits without a leading zero.
+// The value of a row number as the grid shows it: one to nine decimal digits, the first not a
+// zero. Every other text, "-1" and "0" among them, stays a text.
 bool ParseRowNumber(std::string_view text, std::int32_t& value) {
-  if (text.empty() || text.front() == '0' || text.size() > 9) return false;
+  if (text.empty() || text.size() > 9 || text.front() < '1' || text.front() > '9') return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc{} && end == text.data() + text.size();
 }
@@ -55,21 +57,14 @@ std::size_t GridCells::ArenaBytes() const {
   return chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunkBytes + used_;
 }
 
-const char* GridCells::At(const Chunks& chunks, std::uint64_t position) {
-  return chunks[position / kChunkBytes].get() + position % kChunkBytes;
+char* GridCells::At(std::uint64_t position) const {
+  return chunks_[position / kChunkBytes].get() + position % kChunkBytes;
 }
 
-void GridCells::SetRowCount(int count) {
-  if (count < 0) throw std::invalid_argument("negative row count");
-  rows_.resize(static_cast<std::size_t>(count));
-  if (tail_row_ >= count) tail_row_ = -1;
-  if (count <= 2) Compact();
-}
-
-GridCells::RowTexts GridCells::ReadCellsIn(const Chunks& chunks, const Row& row) {
+GridCells::RowTexts GridCells::ReadCells(const Row& row) const {
   RowTexts cells;
   if (row.cells == kNoCells) return cells;
-  const char* p = At(chunks, row.cells);
+  const char* p = At(row.cells) + kCountBytes;
   for (auto& cell : cells) {
     const std::size_t length = ReadLength(p);
     cell = std::string_view(p, length);
@@ -78,10 +73,52 @@ GridCells::RowTexts GridCells::ReadCellsIn(const Chunks& chunks, const Row& row)
   return cells;
 }
 
+std::size_t GridCells::BlockBytes(std::uint64_t position) const {
+  const char* start = At(position);
+  const char* p = start + kCountBytes;
+  for (int c = 0; c < kColumns; ++c) p += ReadLength(p);
+  return static_cast<std::size_t>(p - start);
+}
+
+void GridCells::AddReference(std::uint64_t position) {
+  auto& count = reinterpret_cast<unsigned char&>(*At(position));
+  if (count == kCountElsewhere) {
+    ++large_counts_.at(position);
+  } else if (count + 1 == kCountElsewhere) {
+    count = kCountElsewhere;
+    large_counts_.emplace(position, kCountElsewhere);
+  } else {
+    ++count;
+  }
+}
+
+void GridCells::DropReference(std::uint64_t position) {
+  auto& count = reinterpret_cast<unsigned char&>(*At(position));
+  if (count == kCountElsewhere) {
+    const auto large = large_counts_.find(position);
+    if (--large->second == kCountElsewhere - 1) {
+      large_counts_.erase(large);
+      count = kCountElsewhere - 1;
+    }
+    return;
+  }
+  if (--count == 0) wasted_ += BlockBytes(position);
+}
+
+void GridCells::SetRowCount(int count) {
+  if (count < 0) throw std::invalid_argument("negative row count");
+  for (std::size_t row = static_cast<std::size_t>(count); row < rows_.size(); ++row) {
+    if (rows_[row].cells != kNoCells) DropReference(rows_[row].cells);
+  }
+  rows_.resize(static_cast<std::size_t>(count));
+  if (tail_row_ >= count) tail_row_ = -1;
+  CompactIfWasteful();
+}
+
 GridCells::CellPlace GridCells::FindCell(const Row& row, int column) const {
   CellPlace place;
-  const char* start = At(chunks_, row.cells);
-  const char* p = start;
+  const char* start = At(row.cells);
+  const char* p = start + kCountBytes;
   for (int c = 0; c < kColumns; ++c) {
     const char* length_at = p;
     const std::size_t length = ReadLength(p);
@@ -99,6 +136,8 @@ GridCells::CellPlace GridCells::FindCell(const Row& row, int column) const {
 std::uint64_t GridCells::Append(std::string_view bytes) {
   if (bytes.size() > kChunkBytes) throw std::length_error("grid row texts too long");
   if (chunks_.empty() || used_ + bytes.size() > kChunkBytes) {
+    // The end of the full chunk stays unused.
+    if (!chunks_.empty()) wasted_ += kChunkBytes - used_;
     chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
     used_ = 0;
   }
@@ -111,14 +150,18 @@ std::uint64_t GridCells::Append(std::string_view bytes) {
 void GridCells::StoreCells(int row, int column, std::string_view text) {
   Row& target = rows_[static_cast<std::size_t>(row)];
   const RowTexts cells = ReadCells(target);
-  scratch_.clear();
+  scratch_.assign(kCountBytes, char{1});
   for (int c = 0; c < kColumns; ++c) {
     AppendCell(scratch_, c == column ? text : cells[static_cast<std::size_t>(c)]);
   }
-  if (tail_row_ == row) used_ = target.cells % kChunkBytes;
+  if (tail_row_ == row) {
+    // The row alone owns the arena's last block: its new block takes the old one's place.
+    used_ = target.cells % kChunkBytes;
+  } else if (target.cells != kNoCells) {
+    DropReference(target.cells);
+  }
   target.cells = Append(scratch_);
   tail_row_ = row;
-  if (ArenaBytes() > arena_after_compaction_ + kCompactionSlack) Compact();
 }
 
 // The usual way a row is written, column after column at the end of the arena: only the new
@@ -153,6 +196,7 @@ void GridCells::SetCell(int column, int row, std::string_view text) {
   if (place.text == text) return;
   if (tail_row_ == row && place.later_cells_empty && RewriteTail(place, column, text)) return;
   StoreCells(row, column, text);
+  CompactIfWasteful();
 }
 
 std::string GridCells::Cell(int column, int row) const {
@@ -161,19 +205,59 @@ std::string GridCells::Cell(int column, int row) const {
   return std::string(ReadCells(source).at(static_cast<std::size_t>(column)));
 }
 
-void GridCells::Compact() {
-  const Chunks old_chunks = std::move(chunks_);
-  chunks_.clear();
-  used_ = 0;
-  std::string bytes;
-  for (Row& row : rows_) {
-    if (row.cells == kNoCells) continue;
-    bytes.clear();
-    for (const auto& cell : ReadCellsIn(old_chunks, row)) AppendCell(bytes, cell);
-    row.cells = Append(bytes);
+std::size_t GridCells::LiveBytesByWalkingRows() const {
+  std::vector<std::uint64_t> blocks;
+  for (const Row& row : rows_) {
+    if (row.cells != kNoCells) blocks.push_back(row.cells);
   }
-  arena_after_compaction_ = ArenaBytes();
-  tail_row_ = rows_.empty() || rows_.back().cells == kNoCells ? -1 : RowCount() - 1;
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  std::size_t bytes = 0;
+  for (const std::uint64_t block : blocks) bytes += BlockBytes(block);
+  return bytes;
+}
+
+// Blocks are moved in the order they lie in the arena, so each one moves towards the start and
+// never over a block not yet moved; the rewrite needs no second arena, only the rows' order.
+void GridCells::Compact() {
+  std::vector<std::uint32_t> order;
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (rows_[row].cells != kNoCells) order.push_back(static_cast<std::uint32_t>(row));
+  }
+  std::sort(order.begin(), order.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return rows_[a].cells < rows_[b].cells; });
+
+  std::uint64_t write = 0;
+  std::size_t live = 0;
+  std::uint64_t moved_from = kNoCells;
+  std::uint64_t moved_to = 0;
+  for (const std::uint32_t row : order) {
+    Row& moving = rows_[row];
+    if (moving.cells != moved_from) {
+      const std::size_t size = BlockBytes(moving.cells);
+      if (write % kChunkBytes + size > kChunkBytes) write += kChunkBytes - write % kChunkBytes;
+      std::memmove(At(write), At(moving.cells), size);
+      if (static_cast<unsigned char>(*At(write)) == kCountElsewhere) {
+        auto large = large_counts_.extract(moving.cells);
+        large.key() = write;
+        large_counts_.insert(std::move(large));
+      }
+      moved_from = moving.cells;
+      moved_to = write;
+      write += size;
+      live += size;
+    }
+    moving.cells = moved_to;
+  }
+
+  const std::size_t chunks_used = static_cast<std::size_t>((write + kChunkBytes - 1) / kChunkBytes);
+  chunks_.resize(chunks_used);
+  used_ = chunks_used == 0 ? 0 : static_cast<std::size_t>(write - (chunks_used - 1) * kChunkBytes);
+  wasted_ = ArenaBytes() - live;
+  tail_row_ = !order.empty() && static_cast<unsigned char>(*At(moved_to)) == 1
+                  ? static_cast<int>(order.back())
+                  : -1;
+  ++compactions_;
 }
 
 }  // namespace discat::toolkit

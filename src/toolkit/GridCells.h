@@ -1,11 +1,16 @@
-// The texts of a string grid of six columns, kept compactly enough for a million rows.
+// The texts of a string grid of six columns, kept compactly enough for ten million rows.
 //
-// Each row holds one position in a byte arena where its cells are stored one after another, each
-// as a length and its bytes. Column 0, the row numbers, is kept as a number beside the position,
-// so renumbering a million rows writes no text at all. Copying a row copies the position: rows
-// may share their cells until one of them is written, which stores that row's cells anew at the
-// end of the arena (or in place, when the row wrote the arena's last cells itself). The arena
-// grows in large chunks, never by copying what it holds.
+// Each row holds one position in a byte arena where its cells are stored as one block: a
+// reference count, then each cell as a length and its bytes. Column 0, the row numbers, is kept
+// as a number beside the position, so renumbering a million rows writes no text at all. Copying
+// a row copies the position: rows share a block until one of them is written, which stores that
+// row's cells anew at the end of the arena (or in place, when the row owns the arena's last block
+// alone). The arena grows in large chunks, never by copying what it holds.
+//
+// The bytes that no row uses any more (blocks whose last reference went, and the unused ends of
+// full chunks) are counted as they appear. The arena is rewritten without them only when they
+// are both many and at least as many as the bytes in use, so a fill of any size writes each text
+// once and copies nothing.
 #pragma once
 
 #include <array>
@@ -13,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace discat::toolkit {
@@ -20,6 +26,8 @@ namespace discat::toolkit {
 class GridCells {
  public:
   static constexpr int kColumns = 6;
+  // Wasted bytes below this many are never rewritten away, however large their share.
+  static constexpr std::size_t kCompactionWaste = std::size_t{64} << 20;
 
   GridCells();
 
@@ -30,7 +38,7 @@ class GridCells {
   void SetCell(int column, int row, std::string_view text);
   // Writes the decimal text of value, as SetCell would.
   void SetNumberCell(int column, int row, long long value) {
-    if (column == 0 && value > 0 && value <= kLargestRowNumber) {
+    if (column == 0 && value >= kSmallestRowNumber && value <= kLargestRowNumber) {
       RowAt(row).number = static_cast<std::int32_t>(value);
       return;
     }
@@ -40,19 +48,33 @@ class GridCells {
   // Every cell of source replaces the cell of destination.
   void CopyRow(int destination, int source) {
     const Row copy = RowAt(source);
-    RowAt(destination) = copy;
+    Row& target = RowAt(destination);
+    if (copy.cells != target.cells) {
+      if (copy.cells != kNoCells) AddReference(copy.cells);
+      if (target.cells != kNoCells) DropReference(target.cells);
+    }
+    target = copy;
     // The two rows now share their cells, so neither may rewrite them in place.
     if (tail_row_ == source || tail_row_ == destination) tail_row_ = -1;
+    CompactIfWasteful();
   }
 
-  // Bytes the arena holds, live or not (for tests and benchmarks).
+  // The arena's bookkeeping, for tests and benchmarks. Bytes the arena spans, live or not; the
+  // bytes of it that no row uses; how often it was rewritten without them.
   std::size_t ArenaBytes() const;
+  std::size_t WastedBytes() const { return wasted_; }
+  long long Compactions() const { return compactions_; }
+  // The bytes of the blocks that rows refer to, each shared block once, found by walking every
+  // row; ArenaBytes() - WastedBytes() when the bookkeeping is right.
+  std::size_t LiveBytesByWalkingRows() const;
 
  private:
   static constexpr std::uint64_t kNoCells = ~std::uint64_t{0};
-  // Column 0 holds its text in the arena rather than as a number.
-  static constexpr std::int32_t kNumberInArena = -1;
+  // Column 0 holds its text in the arena rather than as a number. No text is read as this
+  // number: a row number has no sign and no leading zero.
+  static constexpr std::int32_t kNumberInArena = 0;
 
+  static constexpr long long kSmallestRowNumber = 1;
   static constexpr long long kLargestRowNumber = 0x7FFFFFFF;
 
   struct Row {
@@ -64,11 +86,10 @@ class GridCells {
 
   using RowTexts = std::array<std::string_view, kColumns>;
 
-  using Chunks = std::vector<std::unique_ptr<char[]>>;
-
-  static const char* At(const Chunks& chunks, std::uint64_t position);
-  static RowTexts ReadCellsIn(const Chunks& chunks, const Row& row);
-  RowTexts ReadCells(const Row& row) const { return ReadCellsIn(chunks_, row); }
+  char* At(std::uint64_t position) const;
+  RowTexts ReadCells(const Row& row) const;
+  // The bytes of the block at position: its reference count and its cells.
+  std::size_t BlockBytes(std::uint64_t position) const;
   // A cell of a row with cells: where its length lies in the arena, its text, and whether every
   // cell after it is empty.
   struct CellPlace {
@@ -85,16 +106,30 @@ class GridCells {
   bool RewriteTail(const CellPlace& place, int column, std::string_view text);
   // Puts bytes at the end of the arena and returns their position.
   std::uint64_t Append(std::string_view bytes);
+
+  // One more row refers to the block at position.
+  void AddReference(std::uint64_t position);
+  // One row fewer refers to the block at position; the last one leaves its bytes wasted.
+  void DropReference(std::uint64_t position);
+
+  void CompactIfWasteful() {
+    if (wasted_ >= kCompactionWaste && wasted_ >= ArenaBytes() - wasted_) Compact();
+  }
+  // Slides every live block towards the arena's start, in arena order, inside the chunks it
+  // already has, and frees the chunks left empty.
   void Compact();
 
   std::vector<Row> rows_;
-  Chunks chunks_;
+  std::vector<std::unique_ptr<char[]>> chunks_;
   // Bytes used in the last chunk.
   std::size_t used_ = 0;
+  std::size_t wasted_ = 0;
+  long long compactions_ = 0;
+  // The reference counts of blocks shared by so many rows that their count byte cannot hold it.
+  std::unordered_map<std::uint64_t, std::size_t> large_counts_;
   std::string scratch_;
   // The row whose cells are the last ones in the arena and not shared with another row.
   int tail_row_ = -1;
-  std::size_t arena_after_compaction_ = 0;
 };
 
 }  // namespace discat::toolkit
