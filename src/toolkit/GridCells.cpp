@@ -95,9 +95,8 @@ void GridCells::AddReference(std::uint64_t position) {
 void GridCells::DropReference(std::uint64_t position) {
   auto& count = reinterpret_cast<unsigned char&>(*At(position));
   if (count == kCountElsewhere) {
-    const auto large = large_counts_.find(position);
-    if (--large->second == kCountElsewhere - 1) {
-      large_counts_.erase(large);
+    if (--large_counts_.at(position) == kCountElsewhere - 1) {
+      large_counts_.erase(position);
       count = kCountElsewhere - 1;
     }
     return;

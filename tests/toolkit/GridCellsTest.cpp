@@ -270,6 +270,8 @@ TEST_F(GridCellsBookkeepingTest, BlockSharedByHundredsOfRows) {
   constexpr int kRows = 1200;
   cells_.SetRowCount(kRows);
   model_.resize(kRows);
+  // A block before the shared one, soon wasted, so that every rewrite moves the shared block.
+  cells_.SetCell(3, 0, "first");
   cells_.SetCell(3, 1, "shared");
   model_[1][3] = "shared";
   for (int row = 2; row < kRows; ++row) {
@@ -278,6 +280,8 @@ TEST_F(GridCellsBookkeepingTest, BlockSharedByHundredsOfRows) {
   }
   ExpectCountedWasteIsUnusedBytes();
   EXPECT_EQ(cells_.WastedBytes(), 0u);
+  cells_.SetCell(3, 0, "moved");
+  model_[0][3] = "moved";
   // Each row lets go of the shared block in turn. Every other row takes a very long text that
   // the next row's turn replaces again, so the arena is rewritten while hundreds of rows still
   // share the block.
