@@ -10,6 +10,10 @@ namespace discat::toolkit {
 namespace {
 
 constexpr std::size_t kChunkBytes = std::size_t{8} << 20;
+// Blocks start at even bytes, so a row's 32-bit block place reaches twice as far.
+constexpr std::size_t kBlockAlignment = 2;
+// The chunks that 32-bit block places reach, the last place kept free for "no cells": 8 GiB.
+constexpr std::size_t kMostChunks = (std::size_t{1} << 32) * kBlockAlignment / kChunkBytes - 1;
 constexpr unsigned char kLongText = 0xFF;
 // A block's first byte counts the rows that refer to it, up to this value; a block with more
 // references has its count in large_counts_ and this value in its first byte.
@@ -23,6 +27,10 @@ void AppendLength(std::string& bytes, std::size_t length) {
   }
   bytes.push_back(static_cast<char>(kLongText));
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(length >> shift));
+}
+
+std::size_t Aligned(std::size_t bytes) {
+  return (bytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
 }
 
 void AppendCell(std::string& bytes, std::string_view text) {
@@ -51,20 +59,24 @@ bool ParseRowNumber(std::string_view text, std::int32_t& value) {
 
 }  // namespace
 
-GridCells::GridCells() : rows_(2) {}
+GridCells::GridCells() : blocks_(2, kNoCells), number_offsets_(2, kNumberInArena) {}
 
 std::size_t GridCells::ArenaBytes() const {
   return chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunkBytes + used_;
 }
 
-char* GridCells::At(std::uint64_t position) const {
-  return chunks_[position / kChunkBytes].get() + position % kChunkBytes;
+char* GridCells::At(std::uint64_t byte_position) const {
+  return chunks_[byte_position / kChunkBytes].get() + byte_position % kChunkBytes;
 }
 
-GridCells::RowTexts GridCells::ReadCells(const Row& row) const {
+char* GridCells::BlockAt(std::uint32_t block) const {
+  return At(std::uint64_t{block} * kBlockAlignment);
+}
+
+GridCells::RowTexts GridCells::ReadCells(std::uint32_t block) const {
   RowTexts cells;
-  if (row.cells == kNoCells) return cells;
-  const char* p = At(row.cells) + kCountBytes;
+  if (block == kNoCells) return cells;
+  const char* p = BlockAt(block) + kCountBytes;
   for (auto& cell : cells) {
     const std::size_t length = ReadLength(p);
     cell = std::string_view(p, length);
@@ -73,56 +85,58 @@ GridCells::RowTexts GridCells::ReadCells(const Row& row) const {
   return cells;
 }
 
-std::size_t GridCells::BlockBytes(std::uint64_t position) const {
-  const char* start = At(position);
+std::size_t GridCells::BlockBytes(std::uint32_t block) const {
+  const char* start = BlockAt(block);
   const char* p = start + kCountBytes;
   for (int c = 0; c < kColumns; ++c) p += ReadLength(p);
-  return static_cast<std::size_t>(p - start);
+  return Aligned(static_cast<std::size_t>(p - start));
 }
 
-void GridCells::AddReference(std::uint64_t position) {
-  auto& count = reinterpret_cast<unsigned char&>(*At(position));
+void GridCells::AddReference(std::uint32_t block) {
+  auto& count = reinterpret_cast<unsigned char&>(*BlockAt(block));
   if (count == kCountElsewhere) {
-    ++large_counts_.at(position);
+    ++large_counts_.at(block);
   } else if (count + 1 == kCountElsewhere) {
     count = kCountElsewhere;
-    large_counts_.emplace(position, kCountElsewhere);
+    large_counts_.emplace(block, kCountElsewhere);
   } else {
     ++count;
   }
 }
 
-void GridCells::DropReference(std::uint64_t position) {
-  auto& count = reinterpret_cast<unsigned char&>(*At(position));
+void GridCells::DropReference(std::uint32_t block) {
+  auto& count = reinterpret_cast<unsigned char&>(*BlockAt(block));
   if (count == kCountElsewhere) {
-    if (--large_counts_.at(position) == kCountElsewhere - 1) {
-      large_counts_.erase(position);
+    if (--large_counts_.at(block) == kCountElsewhere - 1) {
+      large_counts_.erase(block);
       count = kCountElsewhere - 1;
     }
     return;
   }
-  if (--count == 0) wasted_ += BlockBytes(position);
+  if (--count == 0) wasted_ += BlockBytes(block);
 }
 
 void GridCells::SetRowCount(int count) {
   if (count < 0) throw std::invalid_argument("negative row count");
-  for (std::size_t row = static_cast<std::size_t>(count); row < rows_.size(); ++row) {
-    if (rows_[row].cells != kNoCells) DropReference(rows_[row].cells);
+  for (std::size_t row = static_cast<std::size_t>(count); row < blocks_.size(); ++row) {
+    if (blocks_[row] != kNoCells) DropReference(blocks_[row]);
   }
-  rows_.resize(static_cast<std::size_t>(count));
+  blocks_.resize(static_cast<std::size_t>(count), kNoCells);
+  number_offsets_.resize(static_cast<std::size_t>(count), kNumberInArena);
   if (tail_row_ >= count) tail_row_ = -1;
   CompactIfWasteful();
 }
 
-GridCells::CellPlace GridCells::FindCell(const Row& row, int column) const {
+GridCells::CellPlace GridCells::FindCell(std::uint32_t block, int column) const {
   CellPlace place;
-  const char* start = At(row.cells);
+  const char* start = BlockAt(block);
   const char* p = start + kCountBytes;
   for (int c = 0; c < kColumns; ++c) {
     const char* length_at = p;
     const std::size_t length = ReadLength(p);
     if (c == column) {
-      place.position = row.cells + static_cast<std::uint64_t>(length_at - start);
+      place.position =
+          std::uint64_t{block} * kBlockAlignment + static_cast<std::uint64_t>(length_at - start);
       place.text = std::string_view(p, length);
     } else if (c > column && length != 0) {
       place.later_cells_empty = false;
@@ -132,9 +146,11 @@ GridCells::CellPlace GridCells::FindCell(const Row& row, int column) const {
   return place;
 }
 
-std::uint64_t GridCells::Append(std::string_view bytes) {
-  if (bytes.size() > kChunkBytes) throw std::length_error("grid row texts too long");
-  if (chunks_.empty() || used_ + bytes.size() > kChunkBytes) {
+std::uint32_t GridCells::Append(std::string_view bytes) {
+  const std::size_t size = Aligned(bytes.size());
+  if (size > kChunkBytes) throw std::length_error("grid row texts too long");
+  if (chunks_.empty() || used_ + size > kChunkBytes) {
+    if (chunks_.size() >= kMostChunks) throw std::length_error("grid texts too long");
     // The end of the full chunk stays unused.
     if (!chunks_.empty()) wasted_ += kChunkBytes - used_;
     chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
@@ -142,24 +158,27 @@ std::uint64_t GridCells::Append(std::string_view bytes) {
   }
   const std::uint64_t position = (chunks_.size() - 1) * kChunkBytes + used_;
   std::memcpy(chunks_.back().get() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
-  return position;
+  used_ += size;
+  return static_cast<std::uint32_t>(position / kBlockAlignment);
 }
 
 void GridCells::StoreCells(int row, int column, std::string_view text) {
-  Row& target = rows_[static_cast<std::size_t>(row)];
-  const RowTexts cells = ReadCells(target);
+  std::uint32_t& block = blocks_[static_cast<std::size_t>(row)];
+  const RowTexts cells = ReadCells(block);
   scratch_.assign(kCountBytes, char{1});
   for (int c = 0; c < kColumns; ++c) {
     AppendCell(scratch_, c == column ? text : cells[static_cast<std::size_t>(c)]);
   }
-  if (tail_row_ == row) {
+  const std::size_t tail_offset = std::size_t{block} * kBlockAlignment % kChunkBytes;
+  if (tail_row_ == row && tail_offset + Aligned(scratch_.size()) <= kChunkBytes) {
     // The row alone owns the arena's last block: its new block takes the old one's place.
-    used_ = target.cells % kChunkBytes;
-  } else if (target.cells != kNoCells) {
-    DropReference(target.cells);
+    used_ = tail_offset;
+    block = Append(scratch_);
+    return;
   }
-  target.cells = Append(scratch_);
+  const std::uint32_t old_block = block;
+  block = Append(scratch_);
+  if (old_block != kNoCells) DropReference(old_block);
   tail_row_ = row;
 }
 
@@ -170,28 +189,25 @@ bool GridCells::RewriteTail(const CellPlace& place, int column, std::string_view
   AppendCell(scratch_, text);
   for (int c = column + 1; c < kColumns; ++c) AppendLength(scratch_, 0);
   const std::size_t offset = place.position % kChunkBytes;
-  if (offset + scratch_.size() > kChunkBytes) return false;
-  used_ = offset;
-  Append(scratch_);
+  if (offset + Aligned(scratch_.size()) > kChunkBytes) return false;
+  std::memcpy(chunks_.back().get() + offset, scratch_.data(), scratch_.size());
+  used_ = Aligned(offset + scratch_.size());
   return true;
 }
 
 void GridCells::SetCell(int column, int row, std::string_view text) {
   if (column < 0 || column >= kColumns) throw std::out_of_range("grid column");
-  Row& target = rows_.at(static_cast<std::size_t>(row));
+  const std::uint32_t block = blocks_.at(static_cast<std::size_t>(row));
   if (column == 0) {
     std::int32_t number = 0;
-    if (ParseRowNumber(text, number)) {
-      target.number = number;
-      return;
-    }
-    target.number = kNumberInArena;
+    if (ParseRowNumber(text, number) && SetRowNumber(row, number)) return;
+    number_offsets_[static_cast<std::size_t>(row)] = kNumberInArena;
   }
-  if (target.cells == kNoCells) {
+  if (block == kNoCells) {
     if (!text.empty()) StoreCells(row, column, text);
     return;
   }
-  const CellPlace place = FindCell(target, column);
+  const CellPlace place = FindCell(block, column);
   if (place.text == text) return;
   if (tail_row_ == row && place.later_cells_empty && RewriteTail(place, column, text)) return;
   StoreCells(row, column, text);
@@ -199,20 +215,23 @@ void GridCells::SetCell(int column, int row, std::string_view text) {
 }
 
 std::string GridCells::Cell(int column, int row) const {
-  const Row& source = rows_.at(static_cast<std::size_t>(row));
-  if (column == 0 && source.number != kNumberInArena) return std::to_string(source.number);
-  return std::string(ReadCells(source).at(static_cast<std::size_t>(column)));
+  const auto index = static_cast<std::size_t>(row);
+  const std::uint32_t block = blocks_.at(index);
+  if (column == 0 && number_offsets_[index] != kNumberInArena) {
+    return std::to_string(row + number_offsets_[index]);
+  }
+  return std::string(ReadCells(block).at(static_cast<std::size_t>(column)));
 }
 
 std::size_t GridCells::LiveBytesByWalkingRows() const {
-  std::vector<std::uint64_t> blocks;
-  for (const Row& row : rows_) {
-    if (row.cells != kNoCells) blocks.push_back(row.cells);
+  std::vector<std::uint32_t> blocks;
+  for (const std::uint32_t block : blocks_) {
+    if (block != kNoCells) blocks.push_back(block);
   }
   std::sort(blocks.begin(), blocks.end());
   blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
   std::size_t bytes = 0;
-  for (const std::uint64_t block : blocks) bytes += BlockBytes(block);
+  for (const std::uint32_t block : blocks) bytes += BlockBytes(block);
   return bytes;
 }
 
@@ -220,40 +239,40 @@ std::size_t GridCells::LiveBytesByWalkingRows() const {
 // never over a block not yet moved; the rewrite needs no second arena, only the rows' order.
 void GridCells::Compact() {
   std::vector<std::uint32_t> order;
-  for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (rows_[row].cells != kNoCells) order.push_back(static_cast<std::uint32_t>(row));
+  for (std::size_t row = 0; row < blocks_.size(); ++row) {
+    if (blocks_[row] != kNoCells) order.push_back(static_cast<std::uint32_t>(row));
   }
   std::sort(order.begin(), order.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return rows_[a].cells < rows_[b].cells; });
+            [this](std::uint32_t a, std::uint32_t b) { return blocks_[a] < blocks_[b]; });
 
   std::uint64_t write = 0;
   std::size_t live = 0;
-  std::uint64_t moved_from = kNoCells;
-  std::uint64_t moved_to = 0;
+  std::uint32_t moved_from = kNoCells;
+  std::uint32_t moved_to = 0;
   for (const std::uint32_t row : order) {
-    Row& moving = rows_[row];
-    if (moving.cells != moved_from) {
-      const std::size_t size = BlockBytes(moving.cells);
+    std::uint32_t& block = blocks_[row];
+    if (block != moved_from) {
+      const std::size_t size = BlockBytes(block);
       if (write % kChunkBytes + size > kChunkBytes) write += kChunkBytes - write % kChunkBytes;
-      std::memmove(At(write), At(moving.cells), size);
-      if (static_cast<unsigned char>(*At(write)) == kCountElsewhere) {
-        auto large = large_counts_.extract(moving.cells);
-        large.key() = write;
+      std::memmove(At(write), BlockAt(block), size);
+      moved_from = block;
+      moved_to = static_cast<std::uint32_t>(write / kBlockAlignment);
+      if (static_cast<unsigned char>(*BlockAt(moved_to)) == kCountElsewhere) {
+        auto large = large_counts_.extract(moved_from);
+        large.key() = moved_to;
         large_counts_.insert(std::move(large));
       }
-      moved_from = moving.cells;
-      moved_to = write;
       write += size;
       live += size;
     }
-    moving.cells = moved_to;
+    block = moved_to;
   }
 
   const std::size_t chunks_used = static_cast<std::size_t>((write + kChunkBytes - 1) / kChunkBytes);
   chunks_.resize(chunks_used);
   used_ = chunks_used == 0 ? 0 : static_cast<std::size_t>(write - (chunks_used - 1) * kChunkBytes);
   wasted_ = ArenaBytes() - live;
-  tail_row_ = !order.empty() && static_cast<unsigned char>(*At(moved_to)) == 1
+  tail_row_ = !order.empty() && static_cast<unsigned char>(*BlockAt(moved_to)) == 1
                   ? static_cast<int>(order.back())
                   : -1;
   ++compactions_;

@@ -146,6 +146,29 @@ TEST(GridCellsTest, ColumnZeroReadsBackEveryText) {
   }
 }
 
+// A row number copied to a row far away, where it is no longer near its own row, still reads
+// back as the number it was.
+TEST(GridCellsTest, RowNumbersFollowTheirRowsWhereverTheyAreCopied) {
+  GridCells cells;
+  constexpr int kRows = 600;
+  cells.SetRowCount(kRows);
+  for (int row = 1; row < kRows; ++row) cells.SetNumberCell(0, row, row);
+  cells.SetCell(5, 2, "two");
+  cells.CopyRow(1, kRows - 1);
+  cells.CopyRow(kRows - 2, 2);
+  cells.CopyRow(300, 1);
+  cells.SetNumberCell(0, kRows - 1, 7);
+  EXPECT_EQ(RowText(cells, 1), "599|||||");
+  EXPECT_EQ(RowText(cells, 300), "599|||||");
+  EXPECT_EQ(RowText(cells, kRows - 2), "2|||||two");
+  EXPECT_EQ(RowText(cells, kRows - 1), "7|||||");
+  cells.SetNumberCell(0, 300, 300);
+  cells.SetNumberCell(0, kRows - 2, kRows - 2);
+  EXPECT_EQ(RowText(cells, 300), "300|||||");
+  EXPECT_EQ(RowText(cells, kRows - 2), "598|||||two");
+  EXPECT_EQ(RowText(cells, 2), "2|||||two");
+}
+
 // The arena's bookkeeping under the grid's own operations in random order, against a plain copy
 // of the texts. Some texts are so long that the leftovers soon call for rewrites.
 class GridCellsBookkeepingTest : public ::testing::Test {
@@ -184,7 +207,9 @@ class GridCellsBookkeepingTest : public ::testing::Test {
   void SetNumberCell() {
     const int column = random_() % 3 == 0 ? static_cast<int>(random_() % GridCells::kColumns) : 0;
     const int row = SomeRow();
-    const long long value = static_cast<long long>(random_() % 5000) - 100;
+    // Numbers near their row, as the window writes them, and numbers anywhere.
+    const long long value = random_() % 2 == 0 ? row + static_cast<long long>(random_() % 261) - 130
+                                               : static_cast<long long>(random_() % 5000) - 100;
     cells_.SetNumberCell(column, row, value);
     model_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::to_string(value);
   }
