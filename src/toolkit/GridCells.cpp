@@ -20,6 +20,21 @@ constexpr unsigned char kLongText = 0xFF;
 constexpr unsigned char kCountElsewhere = 0xFF;
 constexpr std::size_t kCountBytes = 1;
 
+// Writes a length at p and returns the byte after it.
+char* PutLength(char* p, std::size_t length) {
+  if (length < kLongText) {
+    *p++ = static_cast<char>(length);
+    return p;
+  }
+  *p++ = static_cast<char>(kLongText);
+  for (int shift = 0; shift < 32; shift += 8) *p++ = static_cast<char>(length >> shift);
+  return p;
+}
+
+std::size_t LengthBytes(std::size_t length) {
+  return length < kLongText ? 1 : 5;
+}
+
 void AppendLength(std::string& bytes, std::size_t length) {
   if (length < kLongText) {
     bytes.push_back(static_cast<char>(length));
@@ -146,20 +161,49 @@ GridCells::CellPlace GridCells::FindCell(std::uint32_t block, int column) const 
   return place;
 }
 
-std::uint32_t GridCells::Append(std::string_view bytes) {
-  const std::size_t size = Aligned(bytes.size());
+std::uint32_t GridCells::PlaceBlock(std::size_t bytes) {
+  const std::size_t size = Aligned(bytes);
   if (size > kChunkBytes) throw std::length_error("grid row texts too long");
   if (chunks_.empty() || used_ + size > kChunkBytes) {
     if (chunks_.size() >= kMostChunks) throw std::length_error("grid texts too long");
     // The end of the full chunk stays unused.
     if (!chunks_.empty()) wasted_ += kChunkBytes - used_;
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+    if (spare_chunks_.empty()) {
+      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+    } else {
+      chunks_.push_back(std::move(spare_chunks_.back()));
+      spare_chunks_.pop_back();
+    }
     used_ = 0;
   }
   const std::uint64_t position = (chunks_.size() - 1) * kChunkBytes + used_;
-  std::memcpy(chunks_.back().get() + used_, bytes.data(), bytes.size());
   used_ += size;
   return static_cast<std::uint32_t>(position / kBlockAlignment);
+}
+
+std::uint32_t GridCells::Append(std::string_view bytes) {
+  const std::uint32_t block = PlaceBlock(bytes.size());
+  std::memcpy(BlockAt(block), bytes.data(), bytes.size());
+  return block;
+}
+
+void GridCells::StartRow(int row, int column, std::string_view text) {
+  const auto empty_before = static_cast<std::size_t>(column);
+  const auto empty_after = static_cast<std::size_t>(kColumns - 1 - column);
+  const std::uint32_t block =
+      PlaceBlock(kCountBytes + empty_before + LengthBytes(text.size()) + text.size() + empty_after);
+  char* const start = BlockAt(block);
+  *start = char{1};
+  std::memset(start + kCountBytes, 0, empty_before);
+  char* p = PutLength(start + kCountBytes + empty_before, text.size());
+  std::memcpy(p, text.data(), text.size());
+  p += text.size();
+  std::memset(p, 0, empty_after);
+  blocks_[static_cast<std::size_t>(row)] = block;
+  tail_row_ = row;
+  tail_open_column_ = column + 1;
+  tail_open_at_ =
+      std::size_t{block} * kBlockAlignment % kChunkBytes + static_cast<std::size_t>(p - start);
 }
 
 void GridCells::StoreCells(int row, int column, std::string_view text) {
@@ -174,12 +218,47 @@ void GridCells::StoreCells(int row, int column, std::string_view text) {
     // The row alone owns the arena's last block: its new block takes the old one's place.
     used_ = tail_offset;
     block = Append(scratch_);
-    return;
+  } else {
+    const std::uint32_t old_block = block;
+    block = Append(scratch_);
+    if (old_block != kNoCells) DropReference(old_block);
+    tail_row_ = row;
   }
-  const std::uint32_t old_block = block;
-  block = Append(scratch_);
-  if (old_block != kNoCells) DropReference(old_block);
-  tail_row_ = row;
+  NoteTailOpenCells();
+}
+
+void GridCells::NoteTailOpenCells() {
+  if (tail_row_ < 0) return;
+  const std::uint32_t block = blocks_[static_cast<std::size_t>(tail_row_)];
+  const char* start = BlockAt(block);
+  const char* p = start + kCountBytes;
+  const char* open = p;
+  tail_open_column_ = 0;
+  for (int c = 0; c < kColumns; ++c) {
+    const std::size_t length = ReadLength(p);
+    p += length;
+    if (length != 0) {
+      tail_open_column_ = c + 1;
+      open = p;
+    }
+  }
+  tail_open_at_ =
+      std::size_t{block} * kBlockAlignment % kChunkBytes + static_cast<std::size_t>(open - start);
+}
+
+bool GridCells::WriteOpenCell(int column, std::string_view text) {
+  const std::size_t at = tail_open_at_ + static_cast<std::size_t>(column - tail_open_column_);
+  const std::size_t cell_end = at + LengthBytes(text.size()) + text.size();
+  const auto empty_after = static_cast<std::size_t>(kColumns - 1 - column);
+  if (Aligned(cell_end + empty_after) > kChunkBytes) return false;
+  char* chunk = chunks_.back().get();
+  char* p = PutLength(chunk + at, text.size());
+  std::memcpy(p, text.data(), text.size());
+  std::memset(chunk + cell_end, 0, empty_after);
+  used_ = Aligned(cell_end + empty_after);
+  tail_open_column_ = column + 1;
+  tail_open_at_ = cell_end;
+  return true;
 }
 
 // The usual way a row is written, column after column at the end of the arena: only the new
@@ -192,6 +271,7 @@ bool GridCells::RewriteTail(const CellPlace& place, int column, std::string_view
   if (offset + Aligned(scratch_.size()) > kChunkBytes) return false;
   std::memcpy(chunks_.back().get() + offset, scratch_.data(), scratch_.size());
   used_ = Aligned(offset + scratch_.size());
+  NoteTailOpenCells();
   return true;
 }
 
@@ -203,8 +283,11 @@ void GridCells::SetCell(int column, int row, std::string_view text) {
     if (ParseRowNumber(text, number) && SetRowNumber(row, number)) return;
     number_offsets_[static_cast<std::size_t>(row)] = kNumberInArena;
   }
+  if (row == tail_row_ && column >= tail_open_column_) {
+    if (text.empty() || WriteOpenCell(column, text)) return;
+  }
   if (block == kNoCells) {
-    if (!text.empty()) StoreCells(row, column, text);
+    if (!text.empty()) StartRow(row, column, text);
     return;
   }
   const CellPlace place = FindCell(block, column);
@@ -268,13 +351,20 @@ void GridCells::Compact() {
     block = moved_to;
   }
 
+  // The chunks left empty are kept for the arena to grow into again, as it does at once when a
+  // fill has dropped every row; those kept last time and not taken since are freed.
   const std::size_t chunks_used = static_cast<std::size_t>((write + kChunkBytes - 1) / kChunkBytes);
-  chunks_.resize(chunks_used);
+  spare_chunks_.clear();
+  while (chunks_.size() > chunks_used) {
+    spare_chunks_.push_back(std::move(chunks_.back()));
+    chunks_.pop_back();
+  }
   used_ = chunks_used == 0 ? 0 : static_cast<std::size_t>(write - (chunks_used - 1) * kChunkBytes);
   wasted_ = ArenaBytes() - live;
   tail_row_ = !order.empty() && static_cast<unsigned char>(*BlockAt(moved_to)) == 1
                   ? static_cast<int>(order.back())
                   : -1;
+  NoteTailOpenCells();
   ++compactions_;
 }
 

@@ -121,9 +121,18 @@ class GridCells {
   // Rewrites the cell of the row that owns the arena's end, and the empty cells after it, in
   // place; false when they do not fit there.
   bool RewriteTail(const CellPlace& place, int column, std::string_view text);
-  // Puts a block at the end of the arena and returns its place. Throws std::length_error, having
-  // changed nothing, when the arena cannot take it.
+  // The way a fill writes a row, column after column at the end of the arena: text goes into one
+  // of the empty cells that end the tail row, in place; false when it does not fit there.
+  bool WriteOpenCell(int column, std::string_view text);
+  // Finds where the empty cells that end the tail row begin.
+  void NoteTailOpenCells();
+  // Makes room for a block of this many bytes at the end of the arena and returns its place.
+  // Throws std::length_error, having changed nothing, when the arena cannot take it.
+  std::uint32_t PlaceBlock(std::size_t bytes);
+  // Puts a block at the end of the arena and returns its place.
   std::uint32_t Append(std::string_view bytes);
+  // Gives a row without cells its first text, in a block of its own at the end of the arena.
+  void StartRow(int row, int column, std::string_view text);
 
   // One more row refers to the block.
   void AddReference(std::uint32_t block);
@@ -142,6 +151,8 @@ class GridCells {
   // Per row: its number in column 0 minus the row, or kNumberInArena.
   std::vector<std::int8_t> number_offsets_;
   std::vector<std::unique_ptr<char[]>> chunks_;
+  // Chunks that the last rewrite emptied, taken again before any new chunk is made.
+  std::vector<std::unique_ptr<char[]>> spare_chunks_;
   // Bytes used in the last chunk.
   std::size_t used_ = 0;
   std::size_t wasted_ = 0;
@@ -151,6 +162,10 @@ class GridCells {
   std::string scratch_;
   // The row whose cells are the last ones in the arena and not shared with another row.
   int tail_row_ = -1;
+  // The tail row's cells from this column on are empty, and the length of the first of them lies
+  // at this byte of the last chunk.
+  int tail_open_column_ = 0;
+  std::size_t tail_open_at_ = 0;
 };
 
 }  // namespace discat::toolkit
