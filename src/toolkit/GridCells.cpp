@@ -15,10 +15,27 @@ constexpr std::size_t kBlockAlignment = 2;
 // The chunks that 32-bit block places reach, the last place kept free for "no cells": 8 GiB.
 constexpr std::size_t kMostChunks = (std::size_t{1} << 32) * kBlockAlignment / kChunkBytes - 1;
 constexpr unsigned char kLongText = 0xFF;
-// A block's first byte counts the rows that refer to it, up to this value; a block with more
-// references has its count in large_counts_ and this value in its first byte.
-constexpr unsigned char kCountElsewhere = 0xFF;
-constexpr std::size_t kCountBytes = 1;
+// A block's first byte holds the number of rows that refer to it and whether the block has a cell
+// for column 0: a row whose column 0 is empty or kept as a number, as nearly every row is, leaves
+// it out. A block with more references than the count bits hold has its count in large_counts_
+// and kCountElsewhere in those bits.
+constexpr std::size_t kHeaderBytes = 1;
+constexpr unsigned char kCountBits = 0x7F;
+constexpr unsigned char kCountElsewhere = kCountBits;
+constexpr unsigned char kHasColumnZero = 0x80;
+
+unsigned char& HeaderOf(char* block) {
+  return reinterpret_cast<unsigned char&>(*block);
+}
+
+int CountOf(const char* block) {
+  return static_cast<unsigned char>(*block) & kCountBits;
+}
+
+// The first column that the block holds a cell for.
+int FirstColumnOf(const char* block) {
+  return (static_cast<unsigned char>(*block) & kHasColumnZero) != 0 ? 0 : 1;
+}
 
 // Writes a length at p and returns the byte after it.
 char* PutLength(char* p, std::size_t length) {
@@ -91,10 +108,11 @@ char* GridCells::BlockAt(std::uint32_t block) const {
 GridCells::RowTexts GridCells::ReadCells(std::uint32_t block) const {
   RowTexts cells;
   if (block == kNoCells) return cells;
-  const char* p = BlockAt(block) + kCountBytes;
-  for (auto& cell : cells) {
+  const char* start = BlockAt(block);
+  const char* p = start + kHeaderBytes;
+  for (int c = FirstColumnOf(start); c < kColumns; ++c) {
     const std::size_t length = ReadLength(p);
-    cell = std::string_view(p, length);
+    cells[static_cast<std::size_t>(c)] = std::string_view(p, length);
     p += length;
   }
   return cells;
@@ -102,33 +120,31 @@ GridCells::RowTexts GridCells::ReadCells(std::uint32_t block) const {
 
 std::size_t GridCells::BlockBytes(std::uint32_t block) const {
   const char* start = BlockAt(block);
-  const char* p = start + kCountBytes;
-  for (int c = 0; c < kColumns; ++c) p += ReadLength(p);
+  const char* p = start + kHeaderBytes;
+  for (int c = FirstColumnOf(start); c < kColumns; ++c) p += ReadLength(p);
   return Aligned(static_cast<std::size_t>(p - start));
 }
 
+// The count bits of the header change by one in the bits' lowest place, which leaves the column 0
+// flag above them as it is.
 void GridCells::AddReference(std::uint32_t block) {
-  auto& count = reinterpret_cast<unsigned char&>(*BlockAt(block));
+  char* start = BlockAt(block);
+  const int count = CountOf(start);
   if (count == kCountElsewhere) {
     ++large_counts_.at(block);
-  } else if (count + 1 == kCountElsewhere) {
-    count = kCountElsewhere;
-    large_counts_.emplace(block, kCountElsewhere);
-  } else {
-    ++count;
+    return;
   }
+  if (count + 1 == kCountElsewhere) large_counts_.emplace(block, kCountElsewhere);
+  ++HeaderOf(start);
 }
 
 void GridCells::DropReference(std::uint32_t block) {
-  auto& count = reinterpret_cast<unsigned char&>(*BlockAt(block));
-  if (count == kCountElsewhere) {
-    if (--large_counts_.at(block) == kCountElsewhere - 1) {
-      large_counts_.erase(block);
-      count = kCountElsewhere - 1;
-    }
-    return;
-  }
-  if (--count == 0) wasted_ += BlockBytes(block);
+  char* start = BlockAt(block);
+  const int count = CountOf(start);
+  if (count == kCountElsewhere && --large_counts_.at(block) >= kCountElsewhere) return;
+  if (count == kCountElsewhere) large_counts_.erase(block);
+  --HeaderOf(start);
+  if (count == 1) wasted_ += BlockBytes(block);
 }
 
 void GridCells::SetRowCount(int count) {
@@ -145,11 +161,12 @@ void GridCells::SetRowCount(int count) {
 GridCells::CellPlace GridCells::FindCell(std::uint32_t block, int column) const {
   CellPlace place;
   const char* start = BlockAt(block);
-  const char* p = start + kCountBytes;
-  for (int c = 0; c < kColumns; ++c) {
+  const char* p = start + kHeaderBytes;
+  for (int c = FirstColumnOf(start); c < kColumns; ++c) {
     const char* length_at = p;
     const std::size_t length = ReadLength(p);
     if (c == column) {
+      place.stored = true;
       place.position =
           std::uint64_t{block} * kBlockAlignment + static_cast<std::uint64_t>(length_at - start);
       place.text = std::string_view(p, length);
@@ -188,14 +205,15 @@ std::uint32_t GridCells::Append(std::string_view bytes) {
 }
 
 void GridCells::StartRow(int row, int column, std::string_view text) {
-  const auto empty_before = static_cast<std::size_t>(column);
+  const int first_column = column == 0 ? 0 : 1;
+  const auto empty_before = static_cast<std::size_t>(column - first_column);
   const auto empty_after = static_cast<std::size_t>(kColumns - 1 - column);
-  const std::uint32_t block =
-      PlaceBlock(kCountBytes + empty_before + LengthBytes(text.size()) + text.size() + empty_after);
+  const std::uint32_t block = PlaceBlock(kHeaderBytes + empty_before + LengthBytes(text.size()) +
+                                         text.size() + empty_after);
   char* const start = BlockAt(block);
-  *start = char{1};
-  std::memset(start + kCountBytes, 0, empty_before);
-  char* p = PutLength(start + kCountBytes + empty_before, text.size());
+  HeaderOf(start) = first_column == 0 ? kHasColumnZero | 1 : 1;
+  std::memset(start + kHeaderBytes, 0, empty_before);
+  char* p = PutLength(start + kHeaderBytes + empty_before, text.size());
   std::memcpy(p, text.data(), text.size());
   p += text.size();
   std::memset(p, 0, empty_after);
@@ -208,10 +226,12 @@ void GridCells::StartRow(int row, int column, std::string_view text) {
 
 void GridCells::StoreCells(int row, int column, std::string_view text) {
   std::uint32_t& block = blocks_[static_cast<std::size_t>(row)];
-  const RowTexts cells = ReadCells(block);
-  scratch_.assign(kCountBytes, char{1});
-  for (int c = 0; c < kColumns; ++c) {
-    AppendCell(scratch_, c == column ? text : cells[static_cast<std::size_t>(c)]);
+  RowTexts cells = ReadCells(block);
+  cells[static_cast<std::size_t>(column)] = text;
+  const bool column_zero = !cells[0].empty();
+  scratch_.assign(kHeaderBytes, static_cast<char>(column_zero ? kHasColumnZero | 1 : 1));
+  for (int c = column_zero ? 0 : 1; c < kColumns; ++c) {
+    AppendCell(scratch_, cells[static_cast<std::size_t>(c)]);
   }
   const std::size_t tail_offset = std::size_t{block} * kBlockAlignment % kChunkBytes;
   if (tail_row_ == row && tail_offset + Aligned(scratch_.size()) <= kChunkBytes) {
@@ -231,10 +251,10 @@ void GridCells::NoteTailOpenCells() {
   if (tail_row_ < 0) return;
   const std::uint32_t block = blocks_[static_cast<std::size_t>(tail_row_)];
   const char* start = BlockAt(block);
-  const char* p = start + kCountBytes;
+  const char* p = start + kHeaderBytes;
   const char* open = p;
-  tail_open_column_ = 0;
-  for (int c = 0; c < kColumns; ++c) {
+  tail_open_column_ = FirstColumnOf(start);
+  for (int c = tail_open_column_; c < kColumns; ++c) {
     const std::size_t length = ReadLength(p);
     p += length;
     if (length != 0) {
@@ -292,7 +312,10 @@ void GridCells::SetCell(int column, int row, std::string_view text) {
   }
   const CellPlace place = FindCell(block, column);
   if (place.text == text) return;
-  if (tail_row_ == row && place.later_cells_empty && RewriteTail(place, column, text)) return;
+  if (tail_row_ == row && place.stored && place.later_cells_empty &&
+      RewriteTail(place, column, text)) {
+    return;
+  }
   StoreCells(row, column, text);
   CompactIfWasteful();
 }
@@ -340,7 +363,7 @@ void GridCells::Compact() {
       std::memmove(At(write), BlockAt(block), size);
       moved_from = block;
       moved_to = static_cast<std::uint32_t>(write / kBlockAlignment);
-      if (static_cast<unsigned char>(*BlockAt(moved_to)) == kCountElsewhere) {
+      if (CountOf(BlockAt(moved_to)) == kCountElsewhere) {
         auto large = large_counts_.extract(moved_from);
         large.key() = moved_to;
         large_counts_.insert(std::move(large));
@@ -361,9 +384,8 @@ void GridCells::Compact() {
   }
   used_ = chunks_used == 0 ? 0 : static_cast<std::size_t>(write - (chunks_used - 1) * kChunkBytes);
   wasted_ = ArenaBytes() - live;
-  tail_row_ = !order.empty() && static_cast<unsigned char>(*BlockAt(moved_to)) == 1
-                  ? static_cast<int>(order.back())
-                  : -1;
+  tail_row_ =
+      !order.empty() && CountOf(BlockAt(moved_to)) == 1 ? static_cast<int>(order.back()) : -1;
   NoteTailOpenCells();
   ++compactions_;
 }

@@ -1,10 +1,10 @@
 // The texts of a string grid of six columns, kept compactly enough for ten million rows.
 //
 // Each row holds the place of one block in a byte arena: a reference count, then each cell as a
-// length and its bytes. Copying a row copies the place: rows share a block until one of them is
-// written, which stores that row's cells anew at the end of the arena (or in place, when the row
-// owns the arena's last block alone). The arena grows in large chunks, never by copying what it
-// holds.
+// length and its bytes (column 0 only when it holds a text). Copying a row copies the place: rows
+// share a block until one of them is written, which stores that row's cells anew at the end of the
+// arena (or in place, when the row owns the arena's last block alone). The arena grows in large
+// chunks, never by copying what it holds.
 //
 // Column 0 holds the row numbers, which the window keeps equal to the rows (a fill numbers row r
 // with r, line editing renumbers the rows it shifted). A row keeps its number as the difference
@@ -107,9 +107,10 @@ class GridCells {
   RowTexts ReadCells(std::uint32_t block) const;
   // The bytes of a block: its reference count, its cells and the padding to the next block.
   std::size_t BlockBytes(std::uint32_t block) const;
-  // A cell of a row with cells: where its length lies in the arena, its text, and whether every
-  // cell after it is empty.
+  // A cell of a row with cells: whether the row's block holds it (column 0 may be left out),
+  // where its length lies in the arena, its text, and whether every cell after it is empty.
   struct CellPlace {
+    bool stored = false;
     std::uint64_t position = 0;
     std::string_view text;
     bool later_cells_empty = true;
