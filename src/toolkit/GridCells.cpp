@@ -281,8 +281,8 @@ bool GridCells::WriteOpenCell(int column, std::string_view text) {
   return true;
 }
 
-// The usual way a row is written, column after column at the end of the arena: only the new
-// cell and the empty ones after it are written again.
+// The last text of the row at the end of the arena written again, as line editing does when it
+// writes a row anew: only that cell and the empty ones after it are written again.
 bool GridCells::RewriteTail(const CellPlace& place, int column, std::string_view text) {
   scratch_.clear();
   AppendCell(scratch_, text);

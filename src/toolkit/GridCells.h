@@ -119,8 +119,8 @@ class GridCells {
   CellPlace FindCell(std::uint32_t block, int column) const;
   // Stores the row's cells anew at the end of the arena, with one of them replaced by text.
   void StoreCells(int row, int column, std::string_view text);
-  // Rewrites the cell of the row that owns the arena's end, and the empty cells after it, in
-  // place; false when they do not fit there.
+  // Rewrites the last cell with a text of the row that owns the arena's end, and the empty cells
+  // after it, in place; false when they do not fit there.
   bool RewriteTail(const CellPlace& place, int column, std::string_view text);
   // The way a fill writes a row, column after column at the end of the arena: text goes into one
   // of the empty cells that end the tail row, in place; false when it does not fit there.
@@ -144,7 +144,7 @@ class GridCells {
     if (wasted_ >= kCompactionWaste && wasted_ >= ArenaBytes() - wasted_) Compact();
   }
   // Slides every live block towards the arena's start, in arena order, inside the chunks it
-  // already has, and frees the chunks left empty.
+  // already has, and keeps the chunks left empty as spares.
   void Compact();
 
   // Per row: its block, or kNoCells for a row without texts.
