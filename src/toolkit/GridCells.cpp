@@ -97,6 +97,10 @@ std::size_t GridCells::ArenaBytes() const {
   return chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunkBytes + used_;
 }
 
+std::size_t GridCells::SpareBytes() const {
+  return spare_chunks_.size() * kChunkBytes;
+}
+
 char* GridCells::At(std::uint64_t byte_position) const {
   return chunks_[byte_position / kChunkBytes].get() + byte_position % kChunkBytes;
 }
@@ -152,6 +156,9 @@ void GridCells::SetRowCount(int count) {
   for (std::size_t row = static_cast<std::size_t>(count); row < blocks_.size(); ++row) {
     if (blocks_[row] != kNoCells) DropReference(blocks_[row]);
   }
+  // Spare chunks serve the growth that follows a rewrite, as a fill grows the rows again after
+  // dropping them; once the grid shrinks again, the ones not taken are not needed.
+  if (static_cast<std::size_t>(count) < blocks_.size()) spare_chunks_.clear();
   blocks_.resize(static_cast<std::size_t>(count), kNoCells);
   number_offsets_.resize(static_cast<std::size_t>(count), kNumberInArena);
   if (tail_row_ >= count) tail_row_ = -1;
@@ -375,7 +382,7 @@ void GridCells::Compact() {
   }
 
   // The chunks left empty are kept for the arena to grow into again, as it does at once when a
-  // fill has dropped every row; those kept last time and not taken since are freed.
+  // fill has dropped every row.
   const std::size_t chunks_used = static_cast<std::size_t>((write + kChunkBytes - 1) / kChunkBytes);
   spare_chunks_.clear();
   while (chunks_.size() > chunks_used) {

@@ -68,9 +68,11 @@ class GridCells {
   }
 
   // The arena's bookkeeping, for tests and benchmarks. Bytes the arena spans, live or not; the
-  // bytes of it that no row uses; how often it was rewritten without them.
+  // bytes of it that no row uses; how often it was rewritten without them; the bytes of the
+  // chunks that a rewrite emptied, kept for the arena to grow into again.
   std::size_t ArenaBytes() const;
   std::size_t WastedBytes() const { return wasted_; }
+  std::size_t SpareBytes() const;
   long long Compactions() const { return compactions_; }
   // The bytes of the blocks that rows refer to, each shared block once, found by walking every
   // row; ArenaBytes() - WastedBytes() when the bookkeeping is right.
@@ -152,7 +154,8 @@ class GridCells {
   // Per row: its number in column 0 minus the row, or kNumberInArena.
   std::vector<std::int8_t> number_offsets_;
   std::vector<std::unique_ptr<char[]>> chunks_;
-  // Chunks that the last rewrite emptied, taken again before any new chunk is made.
+  // Chunks that the last rewrite emptied, taken again before any new chunk is made, until the
+  // grid next shrinks.
   std::vector<std::unique_ptr<char[]>> spare_chunks_;
   // Bytes used in the last chunk.
   std::size_t used_ = 0;

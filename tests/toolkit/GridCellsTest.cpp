@@ -352,11 +352,15 @@ TEST(GridCellsTest, FillOfLongRowsMakesNoRewrite) {
   EXPECT_GT(cells.ArenaBytes(), 80 * kRows);
   EXPECT_LT(cells.WastedBytes(), cells.ArenaBytes() / 1000);
 
+  const std::size_t first_fill_bytes = cells.ArenaBytes();
   cells.SetRowCount(2);
   EXPECT_EQ(cells.Compactions(), 1);
   EXPECT_LT(cells.ArenaBytes(), std::size_t{1} << 10);
+  // The emptied chunks, all but the one still in use, wait for the fill that follows.
+  EXPECT_GT(cells.SpareBytes(), first_fill_bytes - first_fill_bytes / 8);
   FillLikeTheWindow(cells, kRows, 'b');
   EXPECT_EQ(cells.Compactions(), 1);
+  EXPECT_EQ(cells.SpareBytes(), 0u);
   EXPECT_EQ(cells.ArenaBytes(), cells.LiveBytesByWalkingRows() + cells.WastedBytes());
   for (int row = 1; row <= kRows; row += 9973) {
     std::string comment = std::to_string(row);
@@ -364,6 +368,12 @@ TEST(GridCellsTest, FillOfLongRowsMakesNoRewrite) {
     ASSERT_EQ(cells.Cell(5, row), comment);
     ASSERT_EQ(cells.Cell(0, row), std::to_string(row));
   }
+
+  // A much smaller fill keeps no more than it uses: the spare chunks go when it ends.
+  cells.SetRowCount(2);
+  FillLikeTheWindow(cells, 1000, 'c');
+  EXPECT_EQ(cells.SpareBytes(), 0u);
+  EXPECT_LT(cells.ArenaBytes(), std::size_t{1} << 20);
 }
 
 }  // namespace
