@@ -43,19 +43,18 @@ void ProductionList::BlockRelease::operator()(ProductionRecord* block) const {
 }
 
 ProductionRecord* ProductionList::NewRecord() {
-  ProductionRecord* record = nullptr;
   if (!free_records_.empty()) {
-    record = free_records_.back();
+    ProductionRecord* record = free_records_.back();
     free_records_.pop_back();
-  } else {
-    if (used_in_last_block_ == kBlockRecords) {
-      blocks_.push_back(NewBlock());
-      used_in_last_block_ = 0;
-    }
-    record = &blocks_.back()[used_in_last_block_++];
+    std::memset(record, 0, sizeof(ProductionRecord));
+    return record;
   }
-  std::memset(record, 0, sizeof(ProductionRecord));
-  return record;
+  if (used_in_last_block_ == kBlockRecords) {
+    blocks_.push_back(NewBlock());
+    used_in_last_block_ = 0;
+  }
+  // A new mapping reads as zeros until it is written, so a record not used before is zero.
+  return &blocks_.back()[used_in_last_block_++];
 }
 
 void ProductionList::FreeRecord(ProductionRecord* record) {
