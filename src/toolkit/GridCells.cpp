@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace discat::toolkit {
@@ -153,14 +154,22 @@ void GridCells::DropReference(std::uint32_t block) {
 
 void GridCells::SetRowCount(int count) {
   if (count < 0) throw std::invalid_argument("negative row count");
-  for (std::size_t row = static_cast<std::size_t>(count); row < blocks_.size(); ++row) {
+  const auto rows = static_cast<std::size_t>(count);
+  if (rows > blocks_.capacity() || rows > number_offsets_.capacity()) {
+    // Room for both first, so that a failed allocation leaves every row as it was; growing by
+    // doubling keeps a fill's one row at a time cheap.
+    const std::size_t room = std::max(rows, 2 * blocks_.size());
+    blocks_.reserve(room);
+    number_offsets_.reserve(room);
+  }
+  for (std::size_t row = rows; row < blocks_.size(); ++row) {
     if (blocks_[row] != kNoCells) DropReference(blocks_[row]);
   }
   // Spare chunks serve the growth that follows a rewrite, as a fill grows the rows again after
   // dropping them; once the grid shrinks again, the ones not taken are not needed.
-  if (static_cast<std::size_t>(count) < blocks_.size()) spare_chunks_.clear();
-  blocks_.resize(static_cast<std::size_t>(count), kNoCells);
-  number_offsets_.resize(static_cast<std::size_t>(count), kNumberInArena);
+  if (rows < blocks_.size()) spare_chunks_.clear();
+  blocks_.resize(rows, kNoCells);
+  number_offsets_.resize(rows, kNumberInArena);
   if (tail_row_ >= count) tail_row_ = -1;
   CompactIfWasteful();
 }
@@ -190,14 +199,16 @@ std::uint32_t GridCells::PlaceBlock(std::size_t bytes) {
   if (size > kChunkBytes) throw std::length_error("grid row texts too long");
   if (chunks_.empty() || used_ + size > kChunkBytes) {
     if (chunks_.size() >= kMostChunks) throw std::length_error("grid texts too long");
-    // The end of the full chunk stays unused.
-    if (!chunks_.empty()) wasted_ += kChunkBytes - used_;
+    // The allocations that may fail come before anything changes.
+    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 1);
     if (spare_chunks_.empty()) {
       chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
     } else {
       chunks_.push_back(std::move(spare_chunks_.back()));
       spare_chunks_.pop_back();
     }
+    // The end of the full chunk stays unused.
+    if (chunks_.size() > 1) wasted_ += kChunkBytes - used_;
     used_ = 0;
   }
   const std::uint64_t position = (chunks_.size() - 1) * kChunkBytes + used_;
@@ -350,8 +361,16 @@ std::size_t GridCells::LiveBytesByWalkingRows() const {
 
 // Blocks are moved in the order they lie in the arena, so each one moves towards the start and
 // never over a block not yet moved; the rewrite needs no second arena, only the rows' order.
+// A rewrite saves memory but is never needed: when the memory for the rows' order is not to be
+// had, the arena stays as it is and the waste stays counted.
 void GridCells::Compact() {
   std::vector<std::uint32_t> order;
+  try {
+    order.reserve(blocks_.size());
+    spare_chunks_.reserve(spare_chunks_.size() + chunks_.size());
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   for (std::size_t row = 0; row < blocks_.size(); ++row) {
     if (blocks_[row] != kNoCells) order.push_back(static_cast<std::uint32_t>(row));
   }

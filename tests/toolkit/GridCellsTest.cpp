@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <fstream>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -375,6 +380,60 @@ TEST(GridCellsTest, FillOfLongRowsMakesNoRewrite) {
   EXPECT_EQ(cells.SpareBytes(), 0u);
   EXPECT_LT(cells.ArenaBytes(), std::size_t{1} << 20);
 }
+
+#ifndef DISCAT_SANITIZED
+// Memory that runs out in the middle of a fill (here a cap on the address space, which the
+// sanitizers' own reservations would defeat) fails the write that needed it and leaves every row
+// whole and the arena's bookkeeping exact; once memory is back, writing goes on.
+bool FillUntilMemoryRunsOut() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t mapped_pages = 0;
+  statm >> mapped_pages;
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  const rlimit roomy = limit;
+  limit.rlim_cur = mapped_pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{96} << 20);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+
+  GridCells cells;
+  const std::string text(80, 'x');
+  int row = 1;
+  int failed_column = -1;
+  try {
+    for (;; ++row) {
+      cells.SetRowCount(row + 1);
+      for (int column = 1; column < GridCells::kColumns; ++column) {
+        failed_column = column;
+        cells.SetCell(column, row, text + std::to_string(row));
+      }
+      failed_column = -1;
+      cells.SetNumberCell(0, row, row);
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  setrlimit(RLIMIT_AS, &roomy);
+
+  bool whole =
+      row > 1000 && cells.ArenaBytes() == cells.LiveBytesByWalkingRows() + cells.WastedBytes();
+  for (int written = 1; written < row; ++written) {
+    whole = whole && cells.Cell(0, written) == std::to_string(written) &&
+            cells.Cell(5, written) == text + std::to_string(written);
+  }
+  // The row being written keeps the cells written before the failure, and only those.
+  for (int column = 1; column < GridCells::kColumns && row < cells.RowCount(); ++column) {
+    const bool written = failed_column < 0 || column < failed_column;
+    whole = whole && cells.Cell(column, row) == (written ? text + std::to_string(row) : "");
+  }
+  cells.SetRowCount(row + 2);
+  cells.SetCell(3, row + 1, "after");
+  return whole && cells.Cell(3, row + 1) == "after";
+}
+
+TEST(GridCellsDeathTest, RunningOutOfMemoryLeavesEveryRowWhole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(FillUntilMemoryRunsOut() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace discat::toolkit
