@@ -347,6 +347,17 @@ std::uint64_t ProductionOf(std::uint64_t index, Random& random) {
   return index - 1 - random.Below(static_cast<std::size_t>(std::min<std::uint64_t>(index, 8)));
 }
 
+// Invented words after the text, up to the length given; CopyField cuts the last word.
+void PadToLength(Random& random, std::size_t length, Text& text) {
+  while (text.Size() < length) {
+    if (text.Size() > 0) text.Append(" ");
+    AppendInventedWord(random, text);
+  }
+}
+
+// A seed of its own for the padding, so that the varied texts stay as they are.
+constexpr std::uint64_t kPaddingSalt = 0x70616464696E67ULL;
+
 constexpr std::size_t kChunkRecords = 4096;
 
 std::runtime_error WriteFailure(const std::string& path, int error) {
@@ -355,7 +366,7 @@ std::runtime_error WriteFailure(const std::string& path, int error) {
 
 }  // namespace
 
-void MakeRecord(std::uint64_t index, ProductionRecord& record) {
+void MakeRecord(std::uint64_t index, ProductionRecord& record, TextLengths lengths) {
   record = ProductionRecord{};  // every byte zero, so the image depends on the index alone
   Random random(index);
   const std::uint64_t production = ProductionOf(index, random);
@@ -371,6 +382,15 @@ void MakeRecord(std::uint64_t index, ProductionRecord& record) {
   Text comment;
   MakeComment(random, comment);
 
+  if (lengths == TextLengths::kFull) {
+    Random padding(index ^ kPaddingSalt);
+    PadToLength(padding, decltype(record.demo_name)::kCapacity, name);
+    PadToLength(padding, decltype(record.group)::kCapacity, group);
+    PadToLength(padding, decltype(record.disk_id)::kCapacity, disk_id);
+    PadToLength(padding, decltype(record.size)::kCapacity, size);
+    PadToLength(padding, decltype(record.comment)::kCapacity, comment);
+  }
+
   CopyField(record.demo_name, name.View());
   CopyField(record.group, group.View());
   CopyField(record.disk_id, disk_id.View());
@@ -379,7 +399,7 @@ void MakeRecord(std::uint64_t index, ProductionRecord& record) {
   record.shown = 1;
 }
 
-void WriteSampleFile(const std::string& path, std::uint64_t count) {
+void WriteSampleFile(const std::string& path, std::uint64_t count, TextLengths lengths) {
   std::vector<ProductionRecord> chunk(kChunkRecords);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw WriteFailure(path, errno);
@@ -387,7 +407,7 @@ void WriteSampleFile(const std::string& path, std::uint64_t count) {
   for (std::uint64_t first = 0; first < count; first += kChunkRecords) {
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunkRecords, count - first));
-    for (std::size_t i = 0; i < n; ++i) MakeRecord(first + i, chunk[i]);
+    for (std::size_t i = 0; i < n; ++i) MakeRecord(first + i, chunk[i], lengths);
     if (std::fwrite(chunk.data(), kRecordSize, n, file) != n) {
       const int error = errno;
       std::fclose(file);

@@ -1,20 +1,73 @@
-// discat-bench N: builds a catalogue of N invented lines and measures the program on it. Prints
-// one line per figure: name value unit.
+// discat-bench N: builds a catalogue of N invented lines and measures the program on it; then,
+// in a fresh process of its own, start-up and peak memory on N lines whose texts are all at full
+// length. Prints one line per figure: name value unit.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "bench_support.h"
 
+namespace {
+
+// The hidden option that makes the process measure the full-length catalogue alone.
+constexpr std::string_view kFullLengthOnly = "--full-length-only";
+
+bool ParseCount(std::string_view text, long long& count) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, count);
+  return !text.empty() && error == std::errc{} && stop == end && count >= 0;
+}
+
+// Runs this program again with the hidden option, so that the peak memory it reports is that of
+// the full-length catalogue alone; the peak of a process never goes down.
+int RunFullLengthInFreshProcess(const char* count) {
+  // Everything the child needs is made before the fork: between fork and exec it may only call
+  // functions that take no lock.
+  std::string program = "discat-bench";
+  std::string option(kFullLengthOnly);
+  std::string count_text = count;
+  char* arguments[] = {program.data(), option.data(), count_text.data(), nullptr};
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child < 0) {
+    std::perror("discat-bench: fork");
+    return 1;
+  }
+  if (child == 0) {
+    execv("/proc/self/exe", arguments);
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "discat-bench: the full-length measurement failed\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: discat-bench N\n");
+  const bool full_length_only = argc == 3 && argv[1] == kFullLengthOnly;
+  long long count = 0;
+  if ((argc != 2 && !full_length_only) || !ParseCount(argv[argc - 1], count)) {
+    std::fprintf(stderr,
+                 "usage: discat-bench N\n"
+                 "  measures the program on N invented lines, N a non-negative whole number\n");
     return 2;
   }
-  const long long count = std::atoll(argv[1]);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  if (full_length_only) {
+    discat::bench::RunFullLengthStartup(count);
+    return 0;
+  }
   discat::bench::Run(count);
-  return 0;
+  return RunFullLengthInFreshProcess(argv[1]);
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "SampleCatalogue.h"
 #include "bench_support.h"
@@ -40,37 +42,80 @@ void Report(std::string_view name, double value, std::string_view unit) {
   std::fflush(stdout);
 }
 
-void Run(long long count) {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("discat-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string list_file = (folder / "discat.lst").string();
-  sample::WriteSampleFile(list_file, static_cast<std::uint64_t>(count));
-  Report("records", static_cast<double>(count), "lines");
-  Report("file_size", static_cast<double>(std::filesystem::file_size(list_file)) / 1e6, "MB");
-  RunConvertBenchmarks(folder.string(), list_file);
+namespace {
 
-  SilentBoxes boxes;
+// A folder of this process's own for the catalogue file, removed at the end.
+class BenchFolder {
+ public:
+  BenchFolder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("discat-bench-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+
+  std::string Path() const { return path_.string(); }
+  std::string ListFile() const { return (path_ / "discat.lst").string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes the catalogue and reports its size; every figure's name begins with prefix.
+void WriteCatalogue(const std::string& list_file, long long count, sample::TextLengths lengths,
+                    const std::string& prefix) {
+  sample::WriteSampleFile(list_file, static_cast<std::uint64_t>(count), lengths);
+  Report(prefix + "records", static_cast<double>(count), "lines");
+  Report(prefix + "file_size", static_cast<double>(std::filesystem::file_size(list_file)) / 1e6,
+         "MB");
+}
+
+// Opens the window on the catalogue and reports the start-up, the process's peak memory so far
+// and one more fill; every figure's name begins with prefix.
+std::unique_ptr<Tmainform> MeasureStartup(const std::string& list_file, SilentBoxes& boxes,
+                                          const std::string& prefix) {
+  const double file_bytes = static_cast<double>(std::filesystem::file_size(list_file));
+
   const auto start = std::chrono::steady_clock::now();
   auto form = std::make_unique<Tmainform>(boxes, list_file);
   const auto loaded = std::chrono::steady_clock::now();
-  Report("startup_formcreate_to_fillgrid", std::chrono::duration<double>(loaded - start).count(),
-         "s");
+  Report(prefix + "startup_formcreate_to_fillgrid",
+         std::chrono::duration<double>(loaded - start).count(), "s");
   form->discat->Sync();
-  Report("peak_resident_memory", PeakResidentMegabytes(), "MB");
-  Report("peak_memory_per_file_size",
-         PeakResidentMegabytes() * 1048576.0 /
-             static_cast<double>(std::filesystem::file_size(list_file)),
+  Report(prefix + "peak_resident_memory", PeakResidentMegabytes(), "MB");
+  Report(prefix + "peak_memory_per_file_size", PeakResidentMegabytes() * 1048576.0 / file_bytes,
          "ratio");
   // The fill alone, as every sort and every filter runs it again.
   const auto fill_start = std::chrono::steady_clock::now();
   form->FillGrid();
   form->discat->Sync();
-  Report("fillgrid_with_view_sync",
+  Report(prefix + "fillgrid_with_view_sync",
          std::chrono::duration<double>(std::chrono::steady_clock::now() - fill_start).count(), "s");
+  return form;
+}
+
+}  // namespace
+
+void Run(long long count) {
+  const BenchFolder folder;
+  WriteCatalogue(folder.ListFile(), count, sample::TextLengths::kVaried, "");
+  // discat-convert runs in processes of its own, so its figures leave this process's peak alone.
+  RunConvertBenchmarks(folder.Path(), folder.ListFile());
+  SilentBoxes boxes;
+  auto form = MeasureStartup(folder.ListFile(), boxes, "");
   RunCommandBenchmarks(*form);
-  form.reset();
-  std::filesystem::remove_all(folder);
+}
+
+void RunFullLengthStartup(long long count) {
+  const BenchFolder folder;
+  WriteCatalogue(folder.ListFile(), count, sample::TextLengths::kFull, "full_length_");
+  SilentBoxes boxes;
+  MeasureStartup(folder.ListFile(), boxes, "full_length_");
 }
 
 }  // namespace discat::bench

@@ -34,5 +34,8 @@ void RunEditingBenchmarks(Tmainform& form);
 void RunConvertBenchmarks(const std::string& folder, const std::string& list_file);
 // Runs every measurement on a catalogue of count lines.
 void Run(long long count);
+// Measures only the start-up on a catalogue of count lines whose texts are all at full length.
+// Run in a process of its own, so that its peak memory is not the other catalogue's.
+void RunFullLengthStartup(long long count);
 
 }  // namespace discat::bench

@@ -1,6 +1,10 @@
 #include "catalogue/ProductionList.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "catalogue/Messages.h"
 
@@ -12,20 +16,45 @@ ListIndexError::ListIndexError(long long index)
 ProductionList::ProductionList() = default;
 ProductionList::~ProductionList() = default;
 
+namespace {
+
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+}  // namespace
+
+// The block is cut out of a mapping one huge page larger, so that it starts on a huge-page
+// boundary. Huge pages are a request the system may ignore; the block works either way.
+ProductionList::Block ProductionList::NewBlock() {
+  const std::size_t mapped = kBlockBytes + kHugePageBytes;
+  void* mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+  const std::uintptr_t aligned = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  if (aligned > start) munmap(mapping, aligned - start);
+  const std::uintptr_t end = aligned + kBlockBytes;
+  if (start + mapped > end) munmap(reinterpret_cast<void*>(end), start + mapped - end);
+  auto* block = reinterpret_cast<void*>(aligned);
+  madvise(block, kBlockBytes, MADV_HUGEPAGE);
+  return Block(static_cast<ProductionRecord*>(block));
+}
+
+void ProductionList::BlockRelease::operator()(ProductionRecord* block) const {
+  munmap(block, kBlockBytes);
+}
+
 ProductionRecord* ProductionList::NewRecord() {
-  ProductionRecord* record = nullptr;
   if (!free_records_.empty()) {
-    record = free_records_.back();
+    ProductionRecord* record = free_records_.back();
     free_records_.pop_back();
-  } else {
-    if (used_in_last_block_ == kBlockRecords) {
-      blocks_.push_back(std::make_unique_for_overwrite<ProductionRecord[]>(kBlockRecords));
-      used_in_last_block_ = 0;
-    }
-    record = &blocks_.back()[used_in_last_block_++];
+    std::memset(record, 0, sizeof(ProductionRecord));
+    return record;
   }
-  std::memset(record, 0, sizeof(ProductionRecord));
-  return record;
+  if (used_in_last_block_ == kBlockRecords) {
+    blocks_.push_back(NewBlock());
+    used_in_last_block_ = 0;
+  }
+  // A new mapping reads as zeros until it is written, so a record not used before is zero.
+  return &blocks_.back()[used_in_last_block_++];
 }
 
 void ProductionList::FreeRecord(ProductionRecord* record) {

@@ -24,6 +24,9 @@ class ProductionList {
 
   // A new record, every byte zero, owned by this list's storage until FreeRecord. Records are
   // carved out of large blocks so that a million of them cost their 286 bytes each and no more.
+  // The blocks lie on huge-page boundaries and ask the system for huge pages: once sorted, the
+  // catalogue is read in an order that jumps all over its records, and with small pages nearly
+  // every record read would first wait for a page-table walk.
   ProductionRecord* NewRecord();
   // Gives a record back; it must have come from NewRecord and no longer be an entry.
   void FreeRecord(ProductionRecord* record);
@@ -46,9 +49,16 @@ class ProductionList {
  private:
   void CheckIndex(long long index, long long limit) const;
 
-  static constexpr std::size_t kBlockRecords = 4096;
+  struct BlockRelease {
+    void operator()(ProductionRecord* block) const;
+  };
+  using Block = std::unique_ptr<ProductionRecord[], BlockRelease>;
+  static Block NewBlock();
+
+  static constexpr std::size_t kBlockBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kBlockRecords = kBlockBytes / kRecordSize;
   std::vector<ProductionRecord*> entries_;
-  std::vector<std::unique_ptr<ProductionRecord[]>> blocks_;
+  std::vector<Block> blocks_;
   std::size_t used_in_last_block_ = kBlockRecords;
   std::vector<ProductionRecord*> free_records_;
 };

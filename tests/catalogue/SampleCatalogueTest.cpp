@@ -280,6 +280,33 @@ TEST_F(SampleRecordsTest, AverageTextPerRecordIsThatOfAHandWrittenCatalogue) {
   EXPECT_LE(average, 70.0);
 }
 
+// The catalogue whose every text is at its field's full length: the most a catalogue of that
+// many lines can hold, for measuring memory.
+TEST_F(SampleRecordsTest, FullLengthTextsFillEveryFieldAndBeginWithTheVariedOnes) {
+  for (std::uint64_t index = 0; index < kCount; ++index) {
+    SCOPED_TRACE("record " + std::to_string(index));
+    ProductionRecord full{};
+    MakeRecord(index, full, TextLengths::kFull);
+    const ProductionRecord& varied = Records()[index];
+    EXPECT_EQ(full.demo_name.length, 80);
+    EXPECT_EQ(full.group.length, 80);
+    EXPECT_EQ(full.disk_id.length, 20);
+    EXPECT_EQ(full.size.length, 20);
+    EXPECT_EQ(full.comment.length, 80);
+    EXPECT_EQ(full.shown, 1);
+    const std::pair<std::string_view, std::string_view> fields[] = {
+        {full.demo_name.View(), varied.demo_name.View()},
+        {full.group.View(), varied.group.View()},
+        {full.disk_id.View(), varied.disk_id.View()},
+        {full.size.View(), varied.size.View()},
+        {full.comment.View(), varied.comment.View()}};
+    for (const auto& [full_text, varied_text] : fields) {
+      ASSERT_EQ(full_text.substr(0, varied_text.size()), varied_text);
+      for (const char c : full_text) ASSERT_GE(static_cast<unsigned char>(c), 0x20);
+    }
+  }
+}
+
 // A directory of its own for each test's files, removed afterwards.
 class SampleFileTest : public ::testing::Test {
  protected:
@@ -318,6 +345,20 @@ TEST_F(SampleFileTest, FileHoldsExactlyTheRecordImagesInOrder) {
       ASSERT_EQ(block[kRecordSize - 1], 1) << "record " << i;
       ASSERT_EQ(block, ImageOfIndex(i)) << "record " << i;
     }
+  }
+}
+
+TEST_F(SampleFileTest, FullLengthFileHoldsTheFullLengthRecordImages) {
+  const std::string path = PathOf("discat.lst");
+  WriteSampleFile(path, 4099, TextLengths::kFull);
+  const Bytes file = ReadAll(path);
+  ASSERT_EQ(file.size(), kRecordSize * 4099);
+  for (const std::uint64_t i : {std::uint64_t{0}, std::uint64_t{4095}, std::uint64_t{4098}}) {
+    ProductionRecord record{};
+    MakeRecord(i, record, TextLengths::kFull);
+    const Bytes block(file.begin() + static_cast<std::ptrdiff_t>(i * kRecordSize),
+                      file.begin() + static_cast<std::ptrdiff_t>((i + 1) * kRecordSize));
+    EXPECT_EQ(block, ImageOf(record)) << "record " << i;
   }
 }
 
