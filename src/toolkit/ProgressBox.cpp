@@ -62,7 +62,9 @@ void ProgressBox::ShowUntilDone(std::string_view text, const std::future<void>& 
 
   const PointerOverride busy(PointerShape::kBusy);
   box.exec();
-  if (box.clickedButton() == cancel) cancelled = true;
+  // Cancel, Esc, and an end of the program's event loops (a termination signal) all leave the box
+  // before the work is done; none of them may leave it running unseen for minutes.
+  if (!HasEnded(done)) cancelled = true;
   // The keys go back to the window, also where no window manager hands them back.
   if (owner_ != nullptr && owner_->isVisible()) owner_->activateWindow();
 }

@@ -101,6 +101,19 @@ TEST_F(ProgressBoxTest, TheBoxGoesByItselfWhenTheWorkEnds) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// A termination signal ends every event loop; the work must stop with the box, not run on.
+TEST_F(ProgressBoxTest, TheEndOfTheEventLoopsStopsTheWork) {
+  progress_.SetDelay(milliseconds(0));
+  progress_.OnShown([](QMessageBox&) { QCoreApplication::exit(0); });
+  OpenEndedWork work;
+  progress_.Run("Working...", [&](const std::atomic<bool>& cancelled) { work(cancelled); });
+  EXPECT_TRUE(work.was_cancelled);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // Every later event loop would end at once; a run of the application's own loop clears that.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
 TEST_F(ProgressBoxTest, AFailureOfTheWorkReachesTheCaller) {
   const auto failing = [](const std::atomic<bool>&) { throw std::runtime_error("disk on fire"); };
   EXPECT_THROW(progress_.Run("Working...", failing), std::runtime_error);
