@@ -55,7 +55,11 @@ std::optional<std::size_t> ColumnNamed(std::string_view name) {
 }
 
 std::string QuotedName(std::size_t column) {
-  return "\"" + std::string(kCsvColumns[column]) + "\"";
+  // Appended rather than "\"" + ...: GCC 12 at -O3 sees a false overlap (-Wrestrict) in that.
+  std::string quoted = "\"";
+  quoted += kCsvColumns[column];
+  quoted += '"';
+  return quoted;
 }
 
 // The record field of each header field, with a problem for a name that is empty, unknown or

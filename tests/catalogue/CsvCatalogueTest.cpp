@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "StringStreams.h"
 #include "catalogue/CsvCatalogue.h"
 #include "catalogue/RecordImages.h"
+#include "support/TestFiles.h"
 
 namespace discat {
 namespace {
@@ -212,31 +209,9 @@ TEST(CsvImportTest, CutKeepsTheFirstCharactersOfALongText) {
 
 class CsvFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("discat-csvfiles-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    path_ = (folder_ / "discat.lst").string();
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  void Write(const std::string& bytes) const {
-    std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
-  }
-  std::string Read() const {
-    std::ifstream file(path_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
-  std::vector<std::string> FilesInFolder() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-      names.push_back(entry.path().filename());
-    return names;
-  }
+  void Write(const std::string& bytes) const { test::WriteFile(path_, bytes); }
+  std::string Read() const { return test::ReadFile(path_); }
+  std::vector<std::string> FilesInFolder() const { return temp_.Names(); }
   std::string Export() const {
     RecordReader reader(path_);
     StringSink sink;
@@ -249,8 +224,8 @@ class CsvFilesTest : public ::testing::Test {
     return packed;
   }
 
-  fs::path folder_;
-  std::string path_;
+  test::TempFolder temp_{"discat-csvfiles"};
+  const std::string path_ = (temp_.Path() / "discat.lst").string();
 };
 
 TEST_F(CsvFilesTest, ExportWritesTheTextsThatLoadingShows) {

@@ -1,20 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "catalogue/ListFile.h"
 #include "catalogue/Messages.h"
+#include "support/TestFiles.h"
 
 namespace discat {
 namespace {
@@ -27,36 +23,16 @@ std::string Image(unsigned char fill) {
 
 class ListFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("discat-listfile-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    path_ = (folder_ / "discat.lst").string();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(folder_, fs::perms::owner_all, ignored);
-    fs::remove_all(folder_, ignored);
-  }
-
   void Write(const std::string& bytes, const std::string& path = "") const {
-    std::ofstream file(path.empty() ? path_ : path, std::ios::binary | std::ios::trunc);
-    file << bytes;
+    test::WriteFile(path.empty() ? path_ : path, bytes);
   }
   std::string Read(const std::string& path = "") const {
-    std::ifstream file(path.empty() ? path_ : path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    return test::ReadFile(path.empty() ? path_ : path);
   }
   // Every file in the folder but the list file: a save must leave no temporary file behind.
   std::vector<std::string> Leftovers() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      if (entry.path().filename() != "discat.lst") names.push_back(entry.path().filename());
-    }
+    std::vector<std::string> names = temp_.Names();
+    std::erase(names, "discat.lst");
     return names;
   }
   void SaveImages(const std::vector<std::string>& images,
@@ -68,8 +44,9 @@ class ListFileTest : public ::testing::Test {
     writer.Close();
   }
 
-  fs::path folder_;
-  std::string path_;
+  test::TempFolder temp_{"discat-listfile"};
+  const fs::path folder_ = temp_.Path();
+  const std::string path_ = (folder_ / "discat.lst").string();
 };
 
 int ErrorCode(const std::function<void()>& action, std::string* message = nullptr) {
@@ -159,21 +136,6 @@ TEST_F(ListFileTest, OpeningFailsWithTheTableMessages) {
   EXPECT_EQ(ErrorCode([&] { RecordReader reader((folder_ / "discat.lst" / "x").string()); }), 3);
 }
 
-// A Unix socket bound at path. Socket names are short, so it is bound nearby and moved.
-void MakeSocket(const std::string& path) {
-  const std::string short_name =
-      (fs::temp_directory_path() / ("discat-" + std::to_string(getpid()) + ".sock")).string();
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(short_name.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, short_name.c_str(), short_name.size() + 1);
-  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  close(fd);
-  fs::rename(short_name, path);
-}
-
 // Only regular files are opened, by the reader and the writer alike. A directory fails as the
 // failure table says a file that cannot be opened for writing does; the kinds that the table has
 // no row for are named.
@@ -195,7 +157,7 @@ TEST_F(ListFileTest, WhatIsNoRegularFileIsRefusedWithItsText) {
       // Opening a FIFO for reading waits for a writer for ever.
       {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); },
        not_regular},
-      {"a Unix socket", MakeSocket, not_regular},
+      {"a Unix socket", test::MakeSocket, not_regular},
       {"a link to a character device",
        [](const std::string& path) { fs::create_symlink("/dev/null", path); }, not_regular},
   };

@@ -13,9 +13,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "catalogue/ListFile.h"
 #include "catalogue/ListLock.h"
+#include "support/TestFiles.h"
 
 namespace discat {
 namespace {
@@ -29,32 +31,20 @@ std::string Image(unsigned char fill) {
 
 class ListLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("discat-listlock-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    path_ = (folder_ / "discat.lst").string();
-    Write(path_, Image(1));
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { Write(path_, Image(1)); }
 
   static void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
+    test::WriteFile(path, bytes);
   }
   std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      names.insert(entry.path().filename());
-    }
-    return names;
+    const std::vector<std::string> names = temp_.Names();
+    return {names.begin(), names.end()};
   }
   ListLock::State TryLock() const { return ListLock(path_, ListLock::Wait::kNo).GetState(); }
 
-  fs::path folder_;
-  std::string path_;
+  test::TempFolder temp_{"discat-listlock"};
+  const fs::path folder_ = temp_.Path();
+  const std::string path_ = (folder_ / "discat.lst").string();
 };
 
 // A process that takes the lock, writes a byte to the pipe, and holds the lock for hold_for

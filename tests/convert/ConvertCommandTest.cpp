@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -15,6 +13,7 @@
 #include "catalogue/RecordImages.h"
 #include "catalogue/StringStreams.h"
 #include "convert/ConvertCommand.h"
+#include "support/TestFiles.h"
 
 namespace discat::convert {
 namespace {
@@ -35,20 +34,6 @@ std::string Saved(std::string_view name, std::string_view group, std::string_vie
 
 class ConvertCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("discat-convert-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    list_ = Path("discat.lst");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(folder_, fs::perms::owner_all, ignored);
-    fs::remove_all(folder_, ignored);
-  }
-
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 
   static Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "") {
@@ -61,24 +46,14 @@ class ConvertCommandTest : public ::testing::Test {
   }
 
   static void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    test::WriteFile(path, bytes);
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
-  std::vector<std::string> FilesInFolder() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::string Read(const std::string& path) { return test::ReadFile(path); }
+  std::vector<std::string> FilesInFolder() const { return temp_.Names(); }
 
-  fs::path folder_;
-  std::string list_;
+  test::TempFolder temp_{"discat-convert"};
+  const fs::path folder_ = temp_.Path();
+  const std::string list_ = Path("discat.lst");
 };
 
 TEST_F(ConvertCommandTest, WrongUsageIsRefusedWithAHint) {

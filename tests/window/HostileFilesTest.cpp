@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/TestFiles.h"
 #include "window/WindowFixture.h"
 
 namespace discat::testing {
@@ -51,21 +50,6 @@ std::vector<Line> ChangeALine(Tmainform& form, std::vector<Line> lines, int inde
   form.list_changed = 1;
   lines[static_cast<std::size_t>(index)].demo_name = name;
   return lines;
-}
-
-// A Unix socket bound at path. Socket names are short, so it is bound nearby and moved.
-void MakeSocket(const std::string& path) {
-  const std::string short_name =
-      (fs::temp_directory_path() / ("discat-" + std::to_string(getpid()) + ".sock")).string();
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(short_name.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, short_name.c_str(), short_name.size() + 1);
-  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  close(fd);
-  fs::rename(short_name, path);
 }
 
 // Lowers a resource's soft limit for the life of the object.
@@ -210,7 +194,7 @@ TEST_F(HostileFilesTest, AListFileThatIsNoCatalogueGivesOneClearReportAndAUsable
       // Opening a FIFO for reading waits for a writer for ever.
       {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); },
        kNotARegularFile},
-      {"a Unix socket", MakeSocket, kNotARegularFile},
+      {"a Unix socket", test::MakeSocket, kNotARegularFile},
       // Reading /dev/zero never reaches an end.
       {"a link to /dev/zero",
        [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, kNotARegularFile},
