@@ -57,8 +57,13 @@ ProductionRecord* ProductionList::NewRecord() {
   return &blocks_.back()[used_in_last_block_++];
 }
 
-void ProductionList::FreeRecord(ProductionRecord* record) {
-  if (record != nullptr) free_records_.push_back(record);
+void ProductionList::FreeRecord(ProductionRecord* record) noexcept {
+  if (record == nullptr) return;
+  try {
+    free_records_.push_back(record);
+  } catch (const std::bad_alloc&) {
+    // Its block holds it until the list goes, when every block is given back.
+  }
 }
 
 void ProductionList::CheckIndex(long long index, long long limit) const {

@@ -28,8 +28,9 @@ class ProductionList {
   // catalogue is read in an order that jumps all over its records, and with small pages nearly
   // every record read would first wait for a page-table walk.
   ProductionRecord* NewRecord();
-  // Gives a record back; it must have come from NewRecord and no longer be an entry.
-  void FreeRecord(ProductionRecord* record);
+  // Gives a record back; it must have come from NewRecord and no longer be an entry. Never fails:
+  // without memory to note it for reuse, the record stays unused until the list goes.
+  void FreeRecord(ProductionRecord* record) noexcept;
 
   int Count() const { return static_cast<int>(entries_.size()); }
   // Makes room for count entries in all, so that appending them moves nothing.

@@ -359,6 +359,14 @@ std::size_t GridCells::LiveBytesByWalkingRows() const {
   return bytes;
 }
 
+void GridCells::ReleaseUnusedMemory() {
+  if (wasted_ > 0) Compact();
+  spare_chunks_.clear();
+  spare_chunks_.shrink_to_fit();
+  blocks_.shrink_to_fit();
+  number_offsets_.shrink_to_fit();
+}
+
 // Blocks are moved in the order they lie in the arena, so each one moves towards the start and
 // never over a block not yet moved; the rewrite needs no second arena, only the rows' order.
 // A rewrite saves memory but is never needed: when the memory for the rows' order is not to be

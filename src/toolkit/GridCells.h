@@ -67,6 +67,10 @@ class GridCells {
     CompactIfWasteful();
   }
 
+  // Rewrites the arena without its unused bytes and gives back every chunk and every row's room
+  // that is not in use, as after running out of memory. Needs no new chunk.
+  void ReleaseUnusedMemory();
+
   // The arena's bookkeeping, for tests and benchmarks. Bytes the arena spans, live or not; the
   // bytes of it that no row uses; how often it was rewritten without them; the bytes of the
   // chunks that a rewrite emptied, kept for the arena to grow into again.

@@ -9,7 +9,30 @@
 
 namespace discat::toolkit {
 
-void HandlerGuard::Report(const char* message) noexcept {
+namespace {
+
+// The text of the work's failure, or none when it succeeded. "Out of memory" fits into a string
+// without an allocation, so a failure can always be told.
+std::optional<std::string> FailureOf(const std::function<void()>& work) noexcept {
+  try {
+    work();
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::string(messages::kOutOfMemory);
+  } catch (const std::exception& failure) {
+    try {
+      return std::string(failure.what());
+    } catch (const std::bad_alloc&) {
+      return std::string(messages::kOutOfMemory);
+    }
+  } catch (...) {
+    return std::string(messages::kUnknownFailure);
+  }
+}
+
+}  // namespace
+
+void HandlerGuard::Report(const std::string& message) noexcept {
   try {
     boxes_.ErrorReport(messages::ErrorReportText(message));
   } catch (...) {
@@ -18,36 +41,24 @@ void HandlerGuard::Report(const char* message) noexcept {
 }
 
 bool HandlerGuard::Run(const std::function<void()>& handler) noexcept {
-  bool succeeded = true;
   // Any handler may take long (a sort, a fill, a save); the wait cursor shows from its start.
   std::optional<PointerOverride> wait;
-  if (depth_ == 0) wait.emplace(PointerShape::kWait);
-  ++depth_;
   try {
-    handler();
-  } catch (const std::bad_alloc&) {
-    succeeded = false;
-    Report(messages::kOutOfMemory.data());
-  } catch (const std::exception& failure) {
-    succeeded = false;
-    Report(failure.what());
+    if (depth_ == 0) wait.emplace(PointerShape::kWait);
   } catch (...) {
-    succeeded = false;
-    Report(messages::kUnknownFailure.data());
+    // The handler runs without the wait cursor.
   }
+  ++depth_;
+  std::optional<std::string> failure = FailureOf(handler);
   --depth_;
   if (depth_ == 0) {
     for (const auto& work : after_each_) {
-      try {
-        work();
-      } catch (const std::exception& failure) {
-        Report(failure.what());
-      } catch (...) {
-        Report(messages::kUnknownFailure.data());
-      }
+      std::optional<std::string> later = FailureOf(work);
+      if (!failure) failure = std::move(later);
     }
   }
-  return succeeded;
+  if (failure) Report(*failure);
+  return !failure;
 }
 
 }  // namespace discat::toolkit

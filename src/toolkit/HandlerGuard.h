@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "toolkit/MessageBoxes.h"
@@ -16,7 +18,8 @@ class HandlerGuard {
 
   // Runs handler; returns false when it failed (the error report was shown then).
   bool Run(const std::function<void()>& handler) noexcept;
-  // Work done after each outermost handler, failed or not (bringing the views up to date).
+  // Work done after each outermost handler, failed or not (bringing the views up to date), before
+  // its error report opens, so that the box never shows over a view that is out of date.
   void AfterEachHandler(std::function<void()> work) { after_each_.push_back(std::move(work)); }
 
   MessageBoxes& Boxes() const { return boxes_; }
@@ -25,7 +28,7 @@ class HandlerGuard {
   bool Running() const { return depth_ > 0; }
 
  private:
-  void Report(const char* message) noexcept;
+  void Report(const std::string& message) noexcept;
 
   MessageBoxes& boxes_;
   std::vector<std::function<void()>> after_each_;

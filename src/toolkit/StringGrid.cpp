@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QTableView>
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
 
 #include "toolkit/Fonts.h"
 #include "toolkit/FormWindow.h"
@@ -18,6 +21,10 @@ namespace {
 // The fixed cells of the grid: the header row and the row-number column.
 const QColor kFixedCellColour(212, 208, 200);
 constexpr int kRowHeight = 16;
+// What Qt's view keeps for each row it is told of (the hidden row header's sections among it),
+// with room to spare, and what an error box needs to open after the rows.
+constexpr std::size_t kViewBytesPerRow = 32;
+constexpr std::size_t kViewReserveBytes = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -83,6 +90,18 @@ void GridModel::Announce(int first_changed_row, int last_changed_row, bool heade
   if (header_changed) emit headerDataChanged(Qt::Horizontal, 0, GridCells::kColumns - 1);
 }
 
+// Qt cannot survive an allocation that fails while it takes in new rows, so the memory is tried
+// before the view hears of them.
+bool GridModel::HasRoomFor(int data_rows) const {
+  if (data_rows <= announced_data_rows_) return true;
+  const auto new_rows = static_cast<std::size_t>(data_rows - announced_data_rows_);
+  // Volatile, so that the compiler keeps the trial allocation.
+  void* volatile trial = std::malloc(new_rows * kViewBytesPerRow + kViewReserveBytes);
+  const bool room = trial != nullptr;
+  std::free(trial);
+  return room;
+}
+
 StringGrid::StringGrid(FormWindow& form) : view_(new QTableView(&form)) {
   model_ = new GridModel(cells_, view_);
   view_->setModel(model_);
@@ -135,7 +154,15 @@ void StringGrid::PostSync() {
   // A backstop for changes made outside a handler: the view is brought up to date before the
   // event loop next paints it.
   QMetaObject::invokeMethod(
-      view_, [this] { Sync(); }, Qt::QueuedConnection);
+      view_,
+      [this] {
+        try {
+          Sync();
+        } catch (const std::bad_alloc&) {
+          // Outside a handler there is nobody to tell; the grid shows its blank row.
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void StringGrid::SetRowCount(int count) {
@@ -187,7 +214,20 @@ void StringGrid::SetFocus() {
   view_->setFocus(Qt::OtherFocusReason);
 }
 
+void StringGrid::KeepOnlyHeaderAndBlankRow() {
+  cells_.SetRowCount(1);
+  cells_.SetRowCount(2);
+  cells_.ReleaseUnusedMemory();
+  selected_row_ = 1;
+  selection_moved_ = true;
+  fewest_rows_since_sync_ = 2;
+  MarkChanged(0);
+  MarkChanged(1);
+}
+
 void StringGrid::Sync() {
+  const bool room = model_->HasRoomFor(cells_.RowCount() - 1);
+  if (!room) KeepOnlyHeaderAndBlankRow();
   sync_posted_ = false;
   syncing_ = true;
   model_->Announce(first_changed_row_, last_changed_row_, header_changed_);
@@ -205,6 +245,7 @@ void StringGrid::Sync() {
   selection_moved_ = false;
   fewest_rows_since_sync_ = RowCount();
   syncing_ = false;
+  if (!room) throw std::bad_alloc();
 }
 
 }  // namespace discat::toolkit

@@ -43,6 +43,8 @@ class GridModel : public QAbstractTableModel {
   void SetHint(const QString& hint) { hint_ = hint; }
   // Tells the views what changed since the last call.
   void Announce(int first_changed_row, int last_changed_row, bool header_changed);
+  // Whether the memory that the view takes for data_rows rows, and a box after them, is to be had.
+  bool HasRoomFor(int data_rows) const;
 
  private:
   GridCells& cells_;
@@ -91,7 +93,12 @@ class StringGrid {
   int ColumnWidth(int column) const;
   void SetFocus();
 
-  // Brings the view up to date with every change made since the last call.
+  // After memory ran out part way through a change of many rows: drops every row, gives their
+  // memory back and keeps the header and one blank row, which the view can always show.
+  void KeepOnlyHeaderAndBlankRow();
+
+  // Brings the view up to date with every change made since the last call. When the view has no
+  // room for the rows, the grid keeps only its header and a blank row and std::bad_alloc follows.
   void Sync();
 
  private:

@@ -2,6 +2,7 @@
 // selected row r to list entry r - 1, which holds only while no filter hides a line; that is why
 // each of them refuses while a filter is on.
 #include <array>
+#include <new>
 #include <string>
 
 #include "toolkit/TabOrder.h"
@@ -129,7 +130,7 @@ void Tmainform::Button3Click() {
     ProductionRecord& record = *production_list->At(r - 1);
     const EditTexts edits = ReadEdits(*this);
     CopyLineTexts(record, edits.View());
-    WriteCells(*discat, r, edits);
+    ChangeGridRows([this, r, &edits] { WriteCells(*discat, r, edits); });
   }
   CoolBar3->Hide();
   discat->SetFocus();
@@ -145,15 +146,7 @@ void Tmainform::InsertLine() {
   const int r = discat->SelectedRow();
   const EditTexts edits = ReadEdits(*this);
 
-  // Grid: open row r by moving the rows below it down, from the bottom up. An empty catalogue
-  // shows only its blank row, which the new line takes.
-  if (n != 0) {
-    discat->SetRowCount(discat->RowCount() + 1);
-    for (int i = discat->RowCount() - 1; i >= r + 1; --i) discat->CopyRow(i, i - 1);
-  }
-  WriteCells(*discat, r, edits);
-  NumberRowsFrom(r);
-
+  // The list first: when its room runs out, neither the list nor the grid has changed.
   ProductionRecord* record = production_list->NewRecord();
   CopyLineTexts(*record, edits.View());
   record->shown = 1;
@@ -161,6 +154,25 @@ void Tmainform::InsertLine() {
     production_list->Insert(r - 1, record);
   } catch (...) {
     production_list->FreeRecord(record);
+    throw;
+  }
+
+  // Grid: open row r by moving the rows below it down, from the bottom up. An empty catalogue
+  // shows only its blank row, which the new line takes. When memory runs out here, the line is
+  // taken out of the list again, so that "OK" in the bar, still open, can try once more.
+  try {
+    ChangeGridRows([this, n, r, &edits] {
+      if (n != 0) {
+        discat->SetRowCount(discat->RowCount() + 1);
+        for (int i = discat->RowCount() - 1; i >= r + 1; --i) discat->CopyRow(i, i - 1);
+      }
+      WriteCells(*discat, r, edits);
+      NumberRowsFrom(r);
+    });
+  } catch (const std::bad_alloc&) {
+    production_list->Remove(r - 1);
+    production_list->FreeRecord(record);
+    StatusBar1->SetText(messages::TotalLines(production_list->Count()));
     throw;
   }
   StatusBar1->SetText(messages::TotalLines(production_list->Count()));
@@ -177,14 +189,16 @@ void Tmainform::Deleteline1Click() {
   production_list->Remove(r - 1);
   production_list->FreeRecord(record);
 
-  const int last = discat->RowCount() - 1;
-  for (int i = r; i <= last - 1; ++i) discat->CopyRow(i, i + 1);
-  if (production_list->Count() == 0) {
-    ShowBlankRow();
-  } else {
-    discat->SetRowCount(discat->RowCount() - 1);
-    NumberRowsFrom(r);
-  }
+  ChangeGridRows([this, r] {
+    const int last = discat->RowCount() - 1;
+    for (int i = r; i <= last - 1; ++i) discat->CopyRow(i, i + 1);
+    if (production_list->Count() == 0) {
+      ShowBlankRow();
+    } else {
+      discat->SetRowCount(discat->RowCount() - 1);
+      NumberRowsFrom(r);
+    }
+  });
   StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }
 

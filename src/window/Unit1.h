@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,10 @@ class Tmainform {
   // last numbered with its own number.
   void ShowBlankRow();
   void NumberRowsFrom(int first_row);
+  // Runs a change of the grid's rows. When memory runs out part way, the rows no longer match
+  // the catalogue's lines, so the grid keeps only its header and a blank row, the status tells
+  // how many lines the catalogue still holds, and the failure goes on to be reported.
+  void ChangeGridRows(const std::function<void()>& change);
 
   void BuildFindBar();
   // Find bar: the input check and the step shared by FindFirst and FindNext (the walk itself is

@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QTableView>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -237,6 +240,55 @@ int RunWindow(const std::string& list_file, const FileCalls& calls, bool close_a
   return result;
 }
 
+// The grid as the user sees it after a step: the rows the grid holds and the rows the view was
+// told of, which must agree, and the boxes shown so far.
+void SayGrid(const std::string& step, Tmainform& form, const ScriptedBoxes& boxes) {
+  QApplication::processEvents();
+  Say(step + ": grid " + std::to_string(form.discat->RowCount() - 1) + " view " +
+      std::to_string(form.discat->View()->model()->rowCount()) + " boxes " +
+      std::to_string(boxes.shown.size()));
+}
+
+// A copy of Discat whose address space is capped at cap_mb megabytes from the start: it opens
+// the catalogue, sorts it by demo name, filters it, shows every line again, inserts a line and
+// closes (answering "&Yes" to the save, "&No" to any question after it). After each step it says
+// "<step>: grid G view V boxes B"; then the boxes as "box: <text>", then "end".
+int RunOutOfMemory(const std::string& list_file, const std::string& cap_mb) {
+  const rlim_t cap = std::stoull(cap_mb) * 1024 * 1024;
+  const rlimit limit{cap, cap};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) {
+    Say("no limit");
+    return 2;
+  }
+  ScriptedBoxes boxes;
+  boxes.Answer(toolkit::Answer::kYes);
+  {
+    Tmainform form(boxes, list_file);
+    SayGrid("open", form, boxes);
+    RunCommand(form, &Tmainform::Name1Click);
+    SayGrid("sort", form, boxes);
+    RunCommand(form, &Tmainform::Setfilters1Click);
+    form.c_pr->SetChecked(true);
+    form.c_dem->SetChecked(true);
+    form.Button1->Click();
+    SayGrid("filter", form, boxes);
+    RunCommand(form, &Tmainform::Setfilters1Click);
+    form.c_pr->SetChecked(false);
+    form.c_dem->SetChecked(false);
+    form.Button1->Click();
+    SayGrid("unfilter", form, boxes);
+    RunCommand(form, &Tmainform::Insertline1Click);
+    form.Edit1->SetText("Inserted");
+    form.Button3->Click();
+    SayGrid("insert", form, boxes);
+    form.Window().close();
+    Say(form.Window().isVisible() ? "open" : "closed");
+  }
+  for (const ShownBox& box : boxes.shown) Say("box: " + box.text);
+  Say("end");
+  return 0;
+}
+
 }  // namespace
 
 std::vector<Line> LinesOfTheOtherCopy() {
@@ -255,6 +307,7 @@ int RunChild(int argc, char* argv[]) {
   if (role == "hold-lock-and-save") return HoldLockAndSave(list_file);
   if (role == "slow-save") return RunWindow(list_file, slow, true, nullptr);
   if (role == "idle-window") return RunWindow(list_file, FileCalls::System(), false, nullptr);
+  if (role == "out-of-memory" && argc >= 5) return RunOutOfMemory(list_file, argv[4]);
   if (role == "save-question") {
     toolkit::QtMessageBoxes boxes;
     return RunWindow(list_file, FileCalls::System(), true, &boxes);
