@@ -64,6 +64,15 @@ class SampleProgramTest : public ::testing::Test {
   std::string errors_;
 };
 
+// Quoted for the shell. Appended rather than "'" + text + "'": GCC 12 at -O3 sees a false
+// overlap (-Wrestrict) in that.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
 TEST_F(SampleProgramTest, WritesVariedOrFullLengthRecords) {
   const std::string varied = PathOf("varied.lst");
   const std::string full = PathOf("full.lst");
@@ -78,7 +87,7 @@ TEST_F(SampleProgramTest, WritesVariedOrFullLengthRecords) {
 }
 
 TEST_F(SampleProgramTest, WrongUsageIsRefusedWithStatusTwoAndTheUsage) {
-  const std::string file = "'" + PathOf("discat.lst") + "'";
+  const std::string file = Quoted(PathOf("discat.lst"));
   const struct {
     std::string arguments;
     std::string reason;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,14 +20,10 @@
 
 namespace discat::test {
 
-// A folder under the system's temporary folder, named after the process and the running test so
-// that tests run side by side never share one; whatever an earlier run left there goes first.
+// A new empty folder under the system's temporary folder, its name starting with prefix.
 class TempFolder {
  public:
-  explicit TempFolder(const std::string& prefix) : path_(FolderFor(prefix)) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
+  explicit TempFolder(const std::string& prefix = "discat-test") : path_(MakeFolder(prefix)) {}
   // A test may have taken the folder's permissions away; they come back so that all can go.
   ~TempFolder() {
     std::error_code ignored;
@@ -48,11 +46,13 @@ class TempFolder {
   }
 
  private:
-  static std::filesystem::path FolderFor(const std::string& prefix) {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '-');  // a parameterised test's name has one
-    return std::filesystem::temp_directory_path() /
-           (prefix + "-" + std::to_string(getpid()) + "-" + test);
+  static std::filesystem::path MakeFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::filesystem::filesystem_error("mkdtemp", pattern,
+                                              std::error_code(errno, std::generic_category()));
+    }
+    return pattern;
   }
 
   std::filesystem::path path_;

@@ -1,11 +1,8 @@
 #include "window/WindowFixture.h"
 
-#include <stdlib.h>
-
 #include <QApplication>
 #include <QTableView>
 #include <QTest>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -63,21 +60,6 @@ std::string RecordBytes(const std::vector<Line>& lines) {
     bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
   }
   return bytes;
-}
-
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "discat-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::filesystem::filesystem_error("mkdtemp", pattern,
-                                            std::error_code(errno, std::generic_category()));
-  }
-  path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }
 
 void RunCommand(Tmainform& form, void (Tmainform::*command)()) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/ProductionRecord.h"
+#include "support/TestFiles.h"
 #include "toolkit/MessageBoxes.h"
 #include "window/Unit1.h"
 
@@ -58,20 +59,9 @@ ProductionRecord MakeRecord(const Line& line);
 std::vector<Line> SampleLines(int count);
 std::string RecordBytes(const std::vector<Line>& lines);
 
-// A new empty folder in the system's temporary folder, removed with all it holds when the object
-// goes, also when a test took the rights away from it or its files.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// A new empty folder, removed with all it holds when the object goes, also when a test took the
+// rights away from it or its files.
+using TemporaryFolder = test::TempFolder;
 
 // Runs a command as the pop-up menu runs it: inside the handler guard.
 void RunCommand(Tmainform& form, void (Tmainform::*command)());
