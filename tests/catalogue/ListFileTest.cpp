@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -252,17 +250,14 @@ TEST_F(ListFileTest, AReadOnlyDirectoryRefusesTheTemporaryFile) {
 
 TEST_F(ListFileTest, AFileSizeLimitFailsTheSaveAsDiskFull) {
   Write(Image(9));
-  rlimit old_limit{};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit limit = old_limit;
-  limit.rlim_cur = 100 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> images(5000, Image(7));  // 1.4 MB
   std::string message;
-  const int code = ErrorCode([&] { SaveImages(images); }, &message);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, previous);
+  int code = 0;
+  {
+    const test::FileSizeLimit limit(100 * 1024);
+    ASSERT_TRUE(limit.Set());
+    code = ErrorCode([&] { SaveImages(images); }, &message);
+  }
   EXPECT_EQ(code, kDiskFull);
   EXPECT_EQ(message, "Disk full");
   EXPECT_EQ(Read(), Image(9));

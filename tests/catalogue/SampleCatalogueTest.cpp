@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "SampleCatalogue.h"
+#include "support/TestFiles.h"
 
 namespace discat::sample {
 namespace {
@@ -310,17 +310,6 @@ TEST_F(SampleRecordsTest, FullLengthTextsFillEveryFieldAndBeginWithTheVariedOnes
 // A directory of its own for each test's files, removed afterwards.
 class SampleFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "discat-sample-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-
   std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
 
   static Bytes ReadAll(const std::string& path) {
@@ -328,7 +317,8 @@ class SampleFileTest : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::filesystem::path directory_;
+  test::TempFolder folder_{"discat-sample-test"};
+  const std::filesystem::path& directory_ = folder_.Path();
 };
 
 TEST_F(SampleFileTest, FileHoldsExactlyTheRecordImagesInOrder) {

@@ -3,9 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,23 +11,13 @@
 #include <vector>
 
 #include "SampleCatalogue.h"
+#include "support/TestFiles.h"
 
 namespace discat::sample {
 namespace {
 
 class SampleProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "discat-sample-program-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-
   std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
 
   // Runs the program with the arguments (already quoted for the shell) and returns its exit
@@ -60,7 +48,8 @@ class SampleProgramTest : public ::testing::Test {
     return bytes;
   }
 
-  std::filesystem::path directory_;
+  test::TempFolder folder_{"discat-sample-program"};
+  const std::filesystem::path& directory_ = folder_.Path();
   std::string errors_;
 };
 

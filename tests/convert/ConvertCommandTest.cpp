@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -233,15 +231,12 @@ TEST_F(ConvertCommandTest, AFailedImportLeavesTheOldListWhole) {
   for (int i = 0; i < 5000; ++i) csv += "Production " + std::to_string(i) + ",demo\r\n";
   Write(Path("big.csv"), csv);  // 1.4 MB as a list
   Write(list_, Saved("Old", "", ""));
-  rlimit old_limit{};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit limit = old_limit;
-  limit.rlim_cur = 100 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  const Outcome outcome = Run({"import", "--replace", Path("big.csv"), list_});
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, previous);
+  Outcome outcome{};
+  {
+    const test::FileSizeLimit limit(100 * 1024);
+    ASSERT_TRUE(limit.Set());
+    outcome = Run({"import", "--replace", Path("big.csv"), list_});
+  }
   EXPECT_EQ(outcome.status, kFailure);
   EXPECT_EQ(outcome.errors, "discat-convert: " + list_ + ": Disk full.\n");
   EXPECT_EQ(Read(list_), Saved("Old", "", ""));

@@ -13,16 +13,10 @@
 #include "toolkit/Controls.h"
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/SilentBoxes.h"
 
 namespace discat::toolkit {
 namespace {
-
-class SilentBoxes : public MessageBoxes {
- public:
-  void Information(std::string_view) override {}
-  Answer Confirm(std::string_view, Answer answer) override { return answer; }
-  void ErrorReport(std::string_view) override {}
-};
 
 // How the text reaches the edit: Ctrl+V from the clipboard, as the user pastes, or QLineEdit's
 // own insert(), which drag and drop and input methods go through.

@@ -12,17 +12,11 @@
 #include "toolkit/FormWindow.h"
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/SilentBoxes.h"
 #include "toolkit/Text.h"
 
 namespace discat::toolkit {
 namespace {
-
-class SilentBoxes : public MessageBoxes {
- public:
-  void Information(std::string_view) override {}
-  Answer Confirm(std::string_view, Answer answer) override { return answer; }
-  void ErrorReport(std::string_view) override {}
-};
 
 // Records the text of the status panel each time the panel is really painted.
 class PaintedTexts : public QObject {

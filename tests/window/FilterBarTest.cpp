@@ -13,19 +13,12 @@
 namespace discat::testing {
 namespace {
 
-const std::vector<Line> kLines = {
-    {"Frozen Kalsar", "Banal Crew", "A1", "100", "Amiga demo"},
-    {"Neon Tex", "Lunar Labs", "A2", "200", "music disk"},
-    {"Silent Mor", "Party Stuff", "A3", "300", ""},
-    {"Wild Ulnox", "Banal Crew", "B1", "400", "demo collection"},
-    {"Paper Dor", "Cobalt Team", "B2", "500", "polish magazine"},
-};
 const std::vector<std::string> kAllNames = {"Frozen Kalsar", "Neon Tex", "Silent Mor", "Wild Ulnox",
                                             "Paper Dor"};
 
 class FilterBarTest : public WindowTest {
  protected:
-  Tmainform& OpenCatalogue() { return OpenWith(kLines); }
+  Tmainform& OpenCatalogue() { return OpenWith(FiveLines()); }
 
   void PressOk() { form_->Button1->Click(); }
 

@@ -36,14 +36,6 @@ class ModelTesterWarnings {
   QtMessageHandler previous_;
 };
 
-const std::vector<Line> kLines = {
-    {"Frozen Kalsar", "Banal Crew", "A1", "100", "Amiga demo"},
-    {"Neon Tex", "Lunar Labs", "A2", "200", "music disk"},
-    {"Silent Mor", "Party Stuff", "A3", "300", ""},
-    {"Wild Ulnox", "Banal Crew", "B1", "400", "demo collection"},
-    {"Paper Dor", "Cobalt Team", "B2", "500", "polish magazine"},
-};
-
 class GridModelTest : public WindowTest {
  protected:
   QAbstractItemModel* Model() const { return form_->discat->View()->model(); }
@@ -82,7 +74,7 @@ TEST_F(GridModelTest, EveryCommandKeepsTheModelConsistent) {
   ModelTesterWarnings warnings;
   QAbstractItemModelTester tester(Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
 
-  WriteListFile(kLines);
+  WriteListFile(FiveLines());
   form.Guard().Run([&form] {
     form.LoadList();
     form.FillGrid();

@@ -44,6 +44,17 @@ ProductionRecord MakeRecord(const Line& line) {
   return record;
 }
 
+const std::vector<Line>& FiveLines() {
+  static const std::vector<Line> lines = {
+      {"Frozen Kalsar", "Banal Crew", "A1", "100", "Amiga demo"},
+      {"Neon Tex", "Lunar Labs", "A2", "200", "music disk"},
+      {"Silent Mor", "Party Stuff", "A3", "300", ""},
+      {"Wild Ulnox", "Banal Crew", "B1", "400", "demo collection"},
+      {"Paper Dor", "Cobalt Team", "B2", "500", "polish magazine"},
+  };
+  return lines;
+}
+
 std::vector<Line> SampleLines(int count) {
   std::vector<Line> lines;
   for (int i = 1; i <= count; ++i) {

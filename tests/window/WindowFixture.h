@@ -55,6 +55,8 @@ struct Line {
 };
 
 ProductionRecord MakeRecord(const Line& line);
+// Five lines of three groups and several categories, for the filter and grid model tests.
+const std::vector<Line>& FiveLines();
 // Lines "Demo 1", "Group 1", "D1", "1K", "comment 1" and so on.
 std::vector<Line> SampleLines(int count);
 std::string RecordBytes(const std::vector<Line>& lines);
