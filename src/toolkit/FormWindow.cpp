@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "toolkit/ClippingColumn.h"
@@ -212,6 +213,23 @@ void FormWindow::ShowAndBringToFront() {
   activateWindow();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   KeepOnScreen();
+  LookAgainWhileTheFrameSettles();
+}
+
+// A window manager on X11 frames the window some time after it is shown, and tells the frame's
+// size later still; until then the window seems to fit. It looks again during its first second.
+void FormWindow::LookAgainWhileTheFrameSettles() {
+  constexpr int kLooks = 10;
+  constexpr int kIntervalMs = 100;
+  auto* timer = new QTimer(this);
+  timer->setInterval(kIntervalMs);
+  QObject::connect(timer, &QTimer::timeout, this, [this, timer, looks = 0]() mutable {
+    KeepOnScreen();
+    if (++looks < kLooks) return;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {

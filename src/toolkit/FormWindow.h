@@ -97,7 +97,8 @@ class FormWindow : public QMainWindow {
   // size, where the whole window fits into the screen's available area (without panels and
   // docks). Otherwise it is moved into that area and, where it is larger, shrunk to it, so that
   // every part of it can be reached. The frame counts as far as the platform tells it, on X11
-  // only once the window is shown, so ShowAndBringToFront looks again.
+  // only some time after the window is shown, so ShowAndBringToFront looks again, and again
+  // during the window's first second.
   void PlaceAt(int left, int top, int client_width, int client_height);
   // Stacks a bar at the top of the client area, under those added before it. A bar takes the
   // client area's width and cuts off what does not fit; it never makes the window larger.
@@ -124,6 +125,7 @@ class FormWindow : public QMainWindow {
 
  private:
   void KeepOnScreen();
+  void LookAgainWhileTheFrameSettles();
   bool BelongsToThisWindow(QObject* object) const;
   bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
 

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QTableView>
+#include <QTest>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,24 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{
             "DoubledOn1280x1024", {0, 0, 1280, 1024}, "2", {0, 0, 640, 512}, false, true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A window manager on X11 frames the window some time after it is shown, which can push its
+// bottom off the screen; the window looks again during its first second, and then leaves the
+// user's own moves alone.
+class LateFrameTest : public WindowTest {};
+
+TEST_F(LateFrameTest, AWindowPushedOffTheScreenJustAfterItShowsComesBack) {
+  Tmainform& form = OpenWith(SampleLines(10));
+  const QRect screen = form.Window().screen()->availableGeometry();
+  form.Window().move(screen.right() - 100, screen.bottom() - 100);
+  QTest::qWait(400);
+  EXPECT_TRUE(screen.contains(form.Window().frameGeometry())) << "the window did not come back";
+
+  QTest::qWait(1000);
+  form.Window().move(screen.right() - 100, screen.bottom() - 100);
+  QTest::qWait(400);
+  EXPECT_FALSE(screen.contains(form.Window().frameGeometry())) << "the user's move was undone";
+}
 
 }  // namespace
 }  // namespace discat::testing
