@@ -97,6 +97,7 @@ void Tmainform::Loadlist1Click() {
     guard_.Boxes().Information(messages::kCannotEdit);
     return;
   }
+  RefillIncompleteGrid();
   edit_mode = "edit";
   const int r = discat->SelectedRow();
   const ProductionRecord& record = *production_list->At(r - 1);
@@ -109,6 +110,7 @@ void Tmainform::Insertline1Click() {
     guard_.Boxes().Information(messages::kCannotInsert);
     return;
   }
+  RefillIncompleteGrid();
   edit_mode = "insert";
   WriteEdits(*this, {});
   CoolBar3->Show();
@@ -183,6 +185,8 @@ void Tmainform::Deleteline1Click() {
     guard_.Boxes().Information(messages::kCannotDelete);
     return;
   }
+  // The user sees the lines again before one of them goes.
+  if (RefillIncompleteGrid()) return;
   list_changed = 1;
   const int r = discat->SelectedRow();
   ProductionRecord* record = production_list->At(r - 1);

@@ -35,7 +35,14 @@ void Tmainform::FillGrid() {
       discat->SetRowCount(discat->RowCount() - 1);
     }
   });
+  grid_incomplete_ = false;
   StatusBar1->SetText(messages::TotalLines(n));
+}
+
+bool Tmainform::RefillIncompleteGrid() {
+  if (!grid_incomplete_) return false;
+  FillGrid();
+  return true;
 }
 
 void Tmainform::ChangeGridRows(const std::function<void()>& change) {
@@ -43,6 +50,7 @@ void Tmainform::ChangeGridRows(const std::function<void()>& change) {
     change();
   } catch (const std::bad_alloc&) {
     discat->KeepOnlyHeaderAndBlankRow();
+    grid_incomplete_ = true;
     StatusBar1->SetText(messages::TotalLines(production_list->Count()));
     throw;
   }

@@ -131,6 +131,9 @@ class Tmainform {
   // the catalogue's lines, so the grid keeps only its header and a blank row, the status tells
   // how many lines the catalogue still holds, and the failure goes on to be reported.
   void ChangeGridRows(const std::function<void()>& change);
+  // Fills the grid again when memory ran out in its last fill, before a command maps its rows to
+  // lines; true when it did.
+  bool RefillIncompleteGrid();
 
   void BuildFindBar();
   // Find bar: the input check and the step shared by FindFirst and FindNext (the walk itself is
@@ -160,6 +163,8 @@ class Tmainform {
   // Loading failed on an existing file: the catalogue holds only the lines read before the
   // failure (perhaps none), so a save must not replace the file without asking.
   bool list_loaded_in_part_ = false;
+  // Memory ran out in the grid's last change: it shows a blank row, not the catalogue's lines.
+  bool grid_incomplete_ = false;
 };
 
 }  // namespace discat

@@ -188,6 +188,32 @@ INSTANTIATE_TEST_SUITE_P(Steps, OutOfMemorySeamTest, ::testing::ValuesIn(kSeamSt
                            return name;
                          });
 
+// After a fill that ran out of memory the grid shows a blank row while the catalogue keeps its
+// lines: "Delete line" shows the lines again and deletes nothing, so that no line goes unseen;
+// find and edit work on the lines filled again.
+class FailedFillTest : public WindowTest {};
+
+TEST_F(FailedFillTest, TheLinesComeBackBeforeOneIsDeleted) {
+  if (!AllocationSeamAvailable()) GTEST_SKIP() << "the address sanitizer has its operator new";
+  Tmainform& form = OpenWith(LongLines());
+  for (int nth = 0; nth < 100 && !ShowsOnlyABlankRow(form); ++nth) {
+    FailLargeAllocationsFrom(nth);
+    RunCommand(form, &Tmainform::Name1Click);
+    StopFailingAllocations();
+  }
+  ASSERT_TRUE(ShowsOnlyABlankRow(form)) << "no failed fill left the blank row";
+  ASSERT_EQ(form.production_list->Count(), kLines);
+
+  RunCommand(form, &Tmainform::Deleteline1Click);
+  EXPECT_EQ(form.production_list->Count(), kLines);
+  EXPECT_TRUE(GridShowsTheCatalogue(form));
+  const std::string second = form.discat->Cell(1, 2);
+  RunCommand(form, &Tmainform::Deleteline1Click);
+  EXPECT_EQ(form.production_list->Count(), kLines - 1);
+  EXPECT_EQ(form.discat->Cell(1, 1), second);
+  EXPECT_TRUE(GridShowsTheCatalogue(form));
+}
+
 // A copy of Discat capped at the given megabytes of address space, on its own copy of a million
 // lines, opens, sorts, filters, shows every line again, inserts a line and closes, saving.
 class AddressSpaceCapTest : public ::testing::Test {
