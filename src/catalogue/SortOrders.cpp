@@ -4,7 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -198,28 +201,20 @@ int CompareByDiskId(const ProductionRecord& first, const ProductionRecord& secon
 
 namespace {
 
-// The left part of every pass is sorted before its right part, as a recursion into the left
-// part followed by a loop over the right one would do. The right parts wait on a stack of our
-// own instead of the call stack, so no input, however unlucky its splits, can exhaust it. The
-// entries are sorted apart from the list and written back only at the end, so a sort that the
-// watch stops leaves the list as it was.
-template <typename Watch>
-void SortWatched(ProductionList& list, Comparison compare, Watch& watch) {
-  std::vector<ProductionRecord*>& records = list.Entries();
-  if (records.empty()) return;
-  std::vector<SortEntry> entries;
-  entries.reserve(records.size());
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    const std::size_t ahead = k + kPrefetchDistance;
-    if (ahead < records.size()) PrefetchRecord(records[ahead]);
-    entries.push_back(EntryOf(records[k], compare));
-    watch.AfterEntry();
-  }
+// Sorts the range: the left part of every pass before its right part, as a recursion into the
+// left part followed by a loop over the right one would do. The right parts wait on a stack of
+// our own instead of the call stack, so no input, however unlucky its splits, can exhaust it.
+// One large right part may go to the second thread instead; the parts of a range never touch
+// each other's entries, so they come out the same wherever they are sorted.
+template <typename Watch, typename SecondThread>
+void SortRange(std::vector<SortEntry>& entries, Range range, Comparison compare, Watch& watch,
+               SecondThread& second_thread) {
   std::vector<Range> waiting_right_parts;
-  Range range{0, static_cast<int>(entries.size()) - 1};
   while (true) {
     const Parts parts = Partition(entries, range, compare, watch);
-    if (HasSeveralEntries(parts.right)) waiting_right_parts.push_back(parts.right);
+    if (HasSeveralEntries(parts.right) && !second_thread.Take(parts.right)) {
+      waiting_right_parts.push_back(parts.right);
+    }
     if (HasSeveralEntries(parts.left)) {
       range = parts.left;
     } else if (!waiting_right_parts.empty()) {
@@ -228,6 +223,107 @@ void SortWatched(ProductionList& list, Comparison compare, Watch& watch) {
     } else {
       break;
     }
+  }
+}
+
+// Where no second thread helps: every part stays on this thread.
+struct NoSecondThread {
+  bool Take(Range) { return false; }
+};
+
+// The second of the machine's two cores: it takes the first right part of at least
+// kEntriesForSecondThread entries and sorts it with a watch of its own. Only the three orders of
+// the catalogue go there, whose comparisons only read the records. Wait() passes on what ended
+// the second thread's sort, a stop among it; the destructor waits for a thread still running, so
+// that the entries outlive it.
+template <typename Watch>
+class SecondThread {
+ public:
+  static constexpr int kEntriesForSecondThread = 1 << 16;
+
+  SecondThread(std::vector<SortEntry>& entries, Comparison compare, const Watch& watch)
+      : entries_(entries), compare_(compare), watch_(watch) {}
+  SecondThread(const SecondThread&) = delete;
+  SecondThread& operator=(const SecondThread&) = delete;
+
+  bool Take(Range range) {
+    if (sorting_.valid() || range.last - range.first + 1 < kEntriesForSecondThread) return false;
+    try {
+      sorting_ = std::async(std::launch::async, [this, range] {
+        NoSecondThread none;
+        SortRange(entries_, range, compare_, watch_, none);
+      });
+    } catch (const std::system_error&) {
+      return false;  // no thread to be had: the part is sorted here
+    }
+    return true;
+  }
+  void Wait() {
+    if (sorting_.valid()) sorting_.get();
+  }
+
+ private:
+  std::vector<SortEntry>& entries_;
+  Comparison compare_;
+  Watch watch_;
+  std::future<void> sorting_;
+};
+
+bool ComparesOnlyRecords(Comparison compare) {
+  return compare == CompareByName || compare == CompareByGroup || compare == CompareByDiskId;
+}
+
+// Reads the keys of records first to end - 1 into their entries.
+template <typename Watch>
+void ReadKeys(const std::vector<ProductionRecord*>& records, std::vector<SortEntry>& entries,
+              std::size_t first, std::size_t end, Comparison compare, Watch& watch) {
+  for (std::size_t k = first; k < end; ++k) {
+    const std::size_t ahead = k + kPrefetchDistance;
+    if (ahead < end) PrefetchRecord(records[ahead]);
+    entries[k] = EntryOf(records[k], compare);
+    watch.AfterEntry();
+  }
+}
+
+// The records lie scattered after a sort, so reading their keys waits on memory; the second
+// half is read on the second thread when there is one.
+template <typename Watch>
+void ReadAllKeys(const std::vector<ProductionRecord*>& records, std::vector<SortEntry>& entries,
+                 Comparison compare, Watch& watch, bool two_threads) {
+  const std::size_t count = records.size();
+  const std::size_t half = count / 2;
+  std::future<void> second_half;
+  if (two_threads && half >= SecondThread<Watch>::kEntriesForSecondThread) {
+    try {
+      second_half = std::async(std::launch::async, [&records, &entries, half, count, compare,
+                                                    own_watch = watch]() mutable {
+        ReadKeys(records, entries, half, count, compare, own_watch);
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: this one reads every key.
+    }
+  }
+  ReadKeys(records, entries, 0, second_half.valid() ? half : count, compare, watch);
+  if (second_half.valid()) second_half.get();
+}
+
+// The entries are sorted apart from the list and written back only at the end, so a sort that
+// the watch stops leaves the list as it was.
+template <typename Watch>
+void SortWatched(ProductionList& list, Comparison compare, Watch& watch) {
+  std::vector<ProductionRecord*>& records = list.Entries();
+  if (records.empty()) return;
+  const bool two_threads = ComparesOnlyRecords(compare) && std::thread::hardware_concurrency() > 1;
+  std::vector<SortEntry> entries(records.size());
+  ReadAllKeys(records, entries, compare, watch, two_threads);
+  const Range all{0, static_cast<int>(entries.size()) - 1};
+  if (two_threads) {
+    SecondThread<Watch> second_thread(entries, compare, watch);
+    SortRange(entries, all, compare, watch, second_thread);
+    second_thread.Wait();
+  } else {
+    NoSecondThread none;
+    SortRange(entries, all, compare, watch, none);
   }
   for (std::size_t k = 0; k < entries.size(); ++k) records[k] = entries[k].record;
 }

@@ -341,6 +341,30 @@ TEST(SortOrdersTest, SortsALargeRandomCatalogue) {
   EXPECT_EQ(after, before);
 }
 
+// Enough entries for a part of the sort to go to the second thread, with few different keys so
+// that the order of equal keys shows any step taken differently.
+TEST(SortOrdersTest, ASecondThreadGivesTheOrderOfTheStepByStepSort) {
+  constexpr int kCount = 300000;
+  std::mt19937 random(13);
+  Catalogue catalogue;
+  for (int n = 0; n < kCount; ++n) {
+    const std::string key = DiskNumber(static_cast<int>(random() % 5000));
+    catalogue.Add({key.substr(2), key.substr(0, 4), key.substr(3)});
+  }
+  const std::vector<ProductionRecord*> before = catalogue.Entries();
+  for (const Comparison compare : {CompareByName, CompareByGroup, CompareByDiskId}) {
+    std::vector<ProductionRecord*> expected = before;
+    ReferenceSort(expected, compare);
+    catalogue.Entries() = before;
+    SortList(catalogue.List(), compare);
+    EXPECT_TRUE(catalogue.Entries() == expected);
+    catalogue.Entries() = before;
+    const std::atomic<bool> never_set{false};
+    EXPECT_TRUE(SortList(catalogue.List(), compare, SortControl{&never_set}));
+    EXPECT_TRUE(catalogue.Entries() == expected) << "under a control";
+  }
+}
+
 struct Shape {
   const char* name;
   int (*key_of)(int position, int count);
@@ -526,6 +550,26 @@ TEST(SortOrdersTest, AStopFromAnotherThreadEndsALongSort) {
   std::atomic<bool> stop{false};
   std::thread stopper([&stop] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+  });
+  const bool sorted = SortList(catalogue.List(), CompareByName, SortControl{&stop});
+  stopper.join();
+  EXPECT_FALSE(sorted);
+  EXPECT_EQ(catalogue.Entries(), before);
+}
+
+// Both threads of the sort read long names in random order when the stop comes.
+TEST(SortOrdersTest, AStopEndsBothThreadsOfALargeSort) {
+  constexpr int kCount = 400000;
+  std::mt19937 random(7);
+  Catalogue catalogue;
+  for (int n = 0; n < kCount; ++n) {
+    catalogue.Add({InvitationName(static_cast<int>(random() % 1000000))});
+  }
+  const std::vector<ProductionRecord*> before = catalogue.Entries();
+  std::atomic<bool> stop{false};
+  std::thread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     stop = true;
   });
   const bool sorted = SortList(catalogue.List(), CompareByName, SortControl{&stop});
