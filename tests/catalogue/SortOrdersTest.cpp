@@ -541,15 +541,13 @@ TEST(SortOrdersTest, AFlagThatIsNeverSetLetsTheSortFinish) {
   ExpectSorted(catalogue, CompareByName);
 }
 
-// The way the window uses it: the sort runs on one thread and another one stops it. Names in
-// organ-pipe order that share a long start take the sort most of a minute at this count.
-TEST(SortOrdersTest, AStopFromAnotherThreadEndsALongSort) {
-  Catalogue catalogue;
-  AddOrganPipeInvitations(catalogue, 100000);
+// The way the window uses it: the sort runs on one thread and another one stops it after the
+// delay. The sort must not have finished, and every entry is where it was.
+void ExpectStoppedByAnotherThread(Catalogue& catalogue, std::chrono::milliseconds delay) {
   const std::vector<ProductionRecord*> before = catalogue.Entries();
   std::atomic<bool> stop{false};
-  std::thread stopper([&stop] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::thread stopper([&stop, delay] {
+    std::this_thread::sleep_for(delay);
     stop = true;
   });
   const bool sorted = SortList(catalogue.List(), CompareByName, SortControl{&stop});
@@ -558,7 +556,16 @@ TEST(SortOrdersTest, AStopFromAnotherThreadEndsALongSort) {
   EXPECT_EQ(catalogue.Entries(), before);
 }
 
-// Both threads of the sort read long names in random order when the stop comes.
+// Names in organ-pipe order that share a long start take the sort most of a minute at this
+// count, all of it on one thread.
+TEST(SortOrdersTest, AStopFromAnotherThreadEndsALongSort) {
+  Catalogue catalogue;
+  AddOrganPipeInvitations(catalogue, 100000);
+  ExpectStoppedByAnotherThread(catalogue, std::chrono::milliseconds(50));
+}
+
+// Long names in random order: both threads of the sort are reading records when the stop comes
+// (the whole sort takes most of a second).
 TEST(SortOrdersTest, AStopEndsBothThreadsOfALargeSort) {
   constexpr int kCount = 400000;
   std::mt19937 random(7);
@@ -566,16 +573,7 @@ TEST(SortOrdersTest, AStopEndsBothThreadsOfALargeSort) {
   for (int n = 0; n < kCount; ++n) {
     catalogue.Add({InvitationName(static_cast<int>(random() % 1000000))});
   }
-  const std::vector<ProductionRecord*> before = catalogue.Entries();
-  std::atomic<bool> stop{false};
-  std::thread stopper([&stop] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    stop = true;
-  });
-  const bool sorted = SortList(catalogue.List(), CompareByName, SortControl{&stop});
-  stopper.join();
-  EXPECT_FALSE(sorted);
-  EXPECT_EQ(catalogue.Entries(), before);
+  ExpectStoppedByAnotherThread(catalogue, std::chrono::milliseconds(30));
 }
 
 }  // namespace
