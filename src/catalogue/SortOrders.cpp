@@ -226,6 +226,20 @@ void SortRange(std::vector<SortEntry>& entries, Range range, Comparison compare,
   }
 }
 
+// Below this many entries a part is not worth a thread of its own.
+constexpr int kEntriesForSecondThread = 1 << 16;
+
+// Starts the work on a thread of its own; an invalid future when no thread is to be had, and
+// the caller does the work itself.
+template <typename Work>
+std::future<void> StartBeside(Work work) {
+  try {
+    return std::async(std::launch::async, std::move(work));
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
 // Where no second thread helps: every part stays on this thread.
 struct NoSecondThread {
   bool Take(Range) { return false; }
@@ -239,8 +253,6 @@ struct NoSecondThread {
 template <typename Watch>
 class SecondThread {
  public:
-  static constexpr int kEntriesForSecondThread = 1 << 16;
-
   SecondThread(std::vector<SortEntry>& entries, Comparison compare, const Watch& watch)
       : entries_(entries), compare_(compare), watch_(watch) {}
   SecondThread(const SecondThread&) = delete;
@@ -248,15 +260,11 @@ class SecondThread {
 
   bool Take(Range range) {
     if (sorting_.valid() || range.last - range.first + 1 < kEntriesForSecondThread) return false;
-    try {
-      sorting_ = std::async(std::launch::async, [this, range] {
-        NoSecondThread none;
-        SortRange(entries_, range, compare_, watch_, none);
-      });
-    } catch (const std::system_error&) {
-      return false;  // no thread to be had: the part is sorted here
-    }
-    return true;
+    sorting_ = StartBeside([this, range] {
+      NoSecondThread none;
+      SortRange(entries_, range, compare_, watch_, none);
+    });
+    return sorting_.valid();
   }
   void Wait() {
     if (sorting_.valid()) sorting_.get();
@@ -293,15 +301,11 @@ void ReadAllKeys(const std::vector<ProductionRecord*>& records, std::vector<Sort
   const std::size_t count = records.size();
   const std::size_t half = count / 2;
   std::future<void> second_half;
-  if (two_threads && half >= SecondThread<Watch>::kEntriesForSecondThread) {
-    try {
-      second_half = std::async(std::launch::async, [&records, &entries, half, count, compare,
-                                                    own_watch = watch]() mutable {
-        ReadKeys(records, entries, half, count, compare, own_watch);
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: this one reads every key.
-    }
+  if (two_threads && half >= kEntriesForSecondThread) {
+    second_half =
+        StartBeside([&records, &entries, half, count, compare, own_watch = watch]() mutable {
+          ReadKeys(records, entries, half, count, compare, own_watch);
+        });
   }
   ReadKeys(records, entries, 0, second_half.valid() ? half : count, compare, watch);
   if (second_half.valid()) second_half.get();
