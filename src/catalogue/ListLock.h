@@ -29,6 +29,9 @@ struct LockWaiting {
   // Asked again and again while waiting; true stops the waiting without the lock (the program
   // is being ended).
   std::function<bool()> give_up;
+  // Called between two tries: a window handles its events here, so that it stays painted and
+  // answering while it waits.
+  std::function<void()> between_tries;
 };
 
 class ListLock {
