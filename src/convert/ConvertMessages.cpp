@@ -128,4 +128,17 @@ std::string AsErrorReport(std::string_view message) {
   return text;
 }
 
+std::string WaitingForList(std::string_view list) {
+  return "waiting for another program to finish saving " + std::string(list) + "...";
+}
+
+std::string ListChangedMeanwhile(std::string_view list) {
+  return std::string(list) +
+         " was changed by another program while the import ran; nothing written: import again";
+}
+
+std::string ImportStopped(std::string_view list) {
+  return std::string(list) + ": stopped by a signal; nothing written";
+}
+
 }  // namespace discat::convert::messages
