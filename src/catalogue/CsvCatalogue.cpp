@@ -237,11 +237,33 @@ CsvImport ReadCsvLines(ByteSource& source, const ImportOptions& options) {
 ListFileExists::ListFileExists(const std::string& path)
     : std::runtime_error(path + " already exists") {}
 
+ListFileChanged::ListFileChanged(const std::string& path)
+    : std::runtime_error(path + " was changed by another program") {}
+
+ListWriteStopped::ListWriteStopped() : std::runtime_error("stopped") {}
+
+ListFileState StateOfListFile(const std::string& path) {
+  ListFileState state;
+  state.stamp = StampOf(path);
+  if (state.stamp.exists) state.hash = ContentHashOf(path);
+  return state;
+}
+
 void WriteListFile(const std::string& path, ListWriteMode mode, const PackedLines& lines,
-                   const FileCalls& calls) {
+                   const FileCalls& calls, const ListWriteGuard& guard) {
+  const auto stop_requested = [&guard] { return guard.stop && guard.stop(); };
+  const auto check_stop = [&stop_requested] {
+    if (stop_requested()) throw ListWriteStopped();
+  };
+  const ListLock lock(path, ListLock::Wait::kUntilFree, {guard.on_wait, stop_requested, nullptr},
+                      calls);
+  if (!lock.MaySave()) throw ListWriteStopped();
   struct stat status {};
   if (mode == ListWriteMode::kCreate && lstat(path.c_str(), &status) == 0) {
     throw ListFileExists(path);
+  }
+  if (guard.expected && !FileStillHolds(path, guard.expected->stamp, guard.expected->hash)) {
+    throw ListFileChanged(path);
   }
   std::optional<RecordReader> old_list;
   if (mode == ListWriteMode::kAppend) old_list.emplace(path, calls);
@@ -250,6 +272,7 @@ void WriteListFile(const std::string& path, ListWriteMode mode, const PackedLine
   if (old_list) {
     RecordImage loaded;
     while (old_list->Position() < old_list->RecordCount()) {
+      check_stop();
       old_list->Read(loaded);
       MakeSavedImage(LoadedTexts(loaded), image);
       writer.Write(image);
@@ -257,9 +280,11 @@ void WriteListFile(const std::string& path, ListWriteMode mode, const PackedLine
     old_list->Close();
   }
   lines.ForEach([&](const LineTexts& texts) {
+    check_stop();
     MakeSavedImage(texts, image);
     writer.Write(image);
   });
+  check_stop();
   writer.Close();
 }
 

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,6 +15,7 @@
 
 #include "catalogue/ByteStreams.h"
 #include "catalogue/ListFile.h"
+#include "catalogue/ListLock.h"
 #include "catalogue/ProductionRecord.h"
 
 namespace discat {
@@ -102,11 +106,41 @@ class ListFileExists : public std::runtime_error {
   explicit ListFileExists(const std::string& path);
 };
 
+// The list file changed since the import began (ListWriteGuard::expected).
+class ListFileChanged : public std::runtime_error {
+ public:
+  explicit ListFileChanged(const std::string& path);
+};
+
+// The write was stopped (ListWriteGuard::stop) before its rename.
+class ListWriteStopped : public std::runtime_error {
+ public:
+  ListWriteStopped();
+};
+
+// What the list file held at one moment: its stamp and, where it exists, the hash of its records.
+struct ListFileState {
+  FileStamp stamp;
+  std::optional<std::uint64_t> hash;
+};
+ListFileState StateOfListFile(const std::string& path);
+
+struct ListWriteGuard {
+  // What the list file must still hold once the folder's lock is taken; without it, anything.
+  std::optional<ListFileState> expected;
+  // Called once when another program holds the folder's lock, before the waiting starts.
+  std::function<void()> on_wait;
+  // Asked while waiting for the lock and before each record and the rename: true stops the
+  // write, and the temporary file goes.
+  std::function<bool()> stop;
+};
+
 // Writes the list file with the save of the window: each record written as MakeSavedImage makes
-// it, into a temporary file that replaces the list file once it is whole on disk. In kAppend
-// mode the old records come first, as loading and saving them again would leave them. The old
-// file stays as it was on any failure.
+// it, into a temporary file that replaces the list file once it is whole on disk. Like the
+// window's save, it holds the folder's lock (ListLock.h) from its check of the file to the rename,
+// waiting while another program holds it. In kAppend mode the old records come first, as loading
+// and saving them again would leave them. The old file stays as it was on any failure.
 void WriteListFile(const std::string& path, ListWriteMode mode, const PackedLines& lines,
-                   const FileCalls& calls = FileCalls::System());
+                   const FileCalls& calls = FileCalls::System(), const ListWriteGuard& guard = {});
 
 }  // namespace discat

@@ -24,6 +24,50 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of text, 0 when it is none.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (length == 0 || text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// A text from the CSV file as a message may show it on a terminal: control characters (C0, DEL,
+// the C1 range) and bytes that are no UTF-8 are written as \xNN, so that none of them reaches
+// the terminal as a command.
+std::string Printable(std::string_view text) {
+  std::string printable;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      printable += text[i++];
+      continue;
+    }
+    const std::size_t length = byte >= 0x80 ? Utf8SequenceLength(text.substr(i)) : 0;
+    const bool c1_control =
+        length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (length > 0 && !c1_control) {
+      printable.append(text.substr(i, length));
+      i += length;
+      continue;
+    }
+    const std::size_t escaped = c1_control ? 2 : 1;
+    for (std::size_t k = 0; k < escaped; ++k) {
+      printable += "\\x" + Hex(static_cast<unsigned char>(text[i + k]), 2);
+    }
+    i += escaped;
+  }
+  return printable;
+}
+
 }  // namespace
 
 std::string CsvEmptyFile() {
@@ -31,7 +75,7 @@ std::string CsvEmptyFile() {
 }
 
 std::string CsvUnknownColumn(std::string_view name) {
-  return "unknown column \"" + std::string(name) + "\"; the columns are " + ColumnList(", ");
+  return "unknown column \"" + Printable(name) + "\"; the columns are " + ColumnList(", ");
 }
 
 std::string CsvColumnNamedTwice(std::string_view name) {

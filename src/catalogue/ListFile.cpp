@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "catalogue/ByteStreams.h"
 #include "catalogue/ListLock.h"
 #include "catalogue/Messages.h"
 
@@ -61,7 +62,7 @@ std::uint64_t HashRound(std::uint64_t lane, std::uint64_t word) {
 // the other kinds (a FIFO, a socket, a device) are named, since the table has no row for them.
 [[noreturn]] void ThrowNotRegular(const struct stat& status) {
   if (S_ISDIR(status.st_mode)) throw IoError(kFileAccessDenied);
-  throw IoError(kFileAccessDenied, std::string(messages::kNotARegularFile));
+  throw NotARegularFile();
 }
 
 std::int64_t Nanoseconds(const timespec& time) {
@@ -130,6 +131,9 @@ int SystemFlock(int fd, int operation) {
 IoError::IoError(int code) : IoError(code, messages::IoErrorMessage(code)) {}
 
 IoError::IoError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
+NotARegularFile::NotARegularFile()
+    : IoError(kFileAccessDenied, std::string(messages::kNotARegularFile)) {}
 
 // This platform's errno values mapped onto the conditions of the failure table: a missing file,
 // a path that cannot name a file, too many open files, refused access (read-only file, file
@@ -236,13 +240,15 @@ const FileCalls& FileCalls::System() {
   return calls;
 }
 
-RecordReader::RecordReader(const std::string& path, const FileCalls& calls) : calls_(calls) {
+RecordReader::RecordReader(const std::string& path, const FileCalls& calls, ReadAccess access)
+    : calls_(calls) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) ThrowErrno();
   // Only regular files are opened: a FIFO or a device could block the start for ever.
   if (!S_ISREG(status.st_mode)) ThrowNotRegular(status);
-  if (IsWriteProtected(status)) throw IoError(kFileAccessDenied);
-  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const bool read_write = access == ReadAccess::kReadWrite;
+  if (read_write && IsWriteProtected(status)) throw IoError(kFileAccessDenied);
+  fd_ = open(path.c_str(), (read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) ThrowErrno();
   if (fstat(fd_, &status) != 0) ThrowErrno();
   if (!S_ISREG(status.st_mode)) ThrowNotRegular(status);
@@ -356,7 +362,14 @@ void RecordWriter::Close() {
   const int fd = fd_;
   fd_ = -1;
   if (calls_.close(fd) != 0) ThrowErrno();
-  if (calls_.rename(temporary_.c_str(), target_.c_str()) != 0) ThrowErrno();
+  if (calls_.rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    struct stat status {};
+    if (error == ENOENT && lstat(temporary_.c_str(), &status) != 0) {
+      throw NamedIoError(temporary_, IoErrorFromErrno(error));
+    }
+    throw IoErrorFromErrno(error);
+  }
   temporary_.clear();
   // The rename itself reaches the disk with the directory.
   const int directory = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -30,6 +30,12 @@ class IoError : public std::runtime_error {
   int code_;
 };
 
+// The list file is a FIFO, a socket or a device, which cannot be read or written as a catalogue.
+class NotARegularFile : public IoError {
+ public:
+  NotARegularFile();
+};
+
 // The failure of a system call that set errno: the failure table's condition where the error is
 // one of them, otherwise "I/O error %d" with the errno value.
 IoError IoErrorFromErrno(int error_number);
@@ -95,11 +101,16 @@ struct FileCalls {
   static const FileCalls& System();
 };
 
-// Reads the list file one record image at a time. The file is opened for reading and writing,
-// like the catalogue always has been, so a write-protected file is refused at the open.
+// How a reader opens the list file: for reading and writing, like the catalogue always has been,
+// so that a write-protected file is refused at the open; or for reading only, for a program that
+// never writes it (a catalogue on a read-only medium can then be read).
+enum class ReadAccess { kReadWrite, kReadOnly };
+
+// Reads the list file one record image at a time.
 class RecordReader {
  public:
-  explicit RecordReader(const std::string& path, const FileCalls& calls = FileCalls::System());
+  explicit RecordReader(const std::string& path, const FileCalls& calls = FileCalls::System(),
+                        ReadAccess access = ReadAccess::kReadWrite);
   ~RecordReader();
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
@@ -143,7 +154,9 @@ class RecordWriter {
   RecordWriter& operator=(const RecordWriter&) = delete;
 
   void Write(const RecordImage& image);
-  // Writes what is buffered, flushes the file to disk and puts it in place of the list file.
+  // Writes what is buffered, flushes the file to disk and puts it in place of the list file. A
+  // temporary file that another program removed meanwhile fails as a NamedIoError with its name,
+  // so that the missing file named is the one that is really missing.
   void Close();
   // The stamp of the list file as this writer left it (after Close()).
   const FileStamp& Stamp() const { return stamp_; }

@@ -38,6 +38,7 @@ ListLock::ListLock(const std::string& list_path, Wait wait, const LockWaiting& w
         break;
       }
       std::this_thread::sleep_for(kRetryInterval);
+      if (waiting.between_tries) waiting.between_tries();
       state_ = TryOnce();
     }
   }

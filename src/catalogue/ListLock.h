@@ -7,12 +7,17 @@
 // the folder does not replace the folder, so every copy locks the same thing; nothing is left
 // in the user's folder; and the system lets the lock go when its holder ends, however it ends.
 //
-// Use, around a save:
+// No copy holds the lock while it waits for its user, or another copy's window would wait as
+// long: the questions come first, and the check is made again under the lock. Use, around a save:
 //
+//   ... ask the user; remember the file's stamp as it was when the user agreed
 //   ListLock lock(path, ListLock::Wait::kUntilFree);
 //   if (!lock.MaySave()) return;  // given up, see LockWaiting
-//   ... check the file, ask, RecordWriter writer(path); ...; writer.Close();
+//   ... check the file again (changed once more: let the lock go and ask again)
+//   RecordWriter writer(path); ...; writer.Close();
 //   // the lock goes with `lock`, after Close() renamed the file and flushed the folder
+//
+// discat-convert's import holds it the same way around its check and its write.
 #pragma once
 
 #include <functional>
@@ -29,6 +34,9 @@ struct LockWaiting {
   // Asked again and again while waiting; true stops the waiting without the lock (the program
   // is being ended).
   std::function<bool()> give_up;
+  // Called between two tries: a window handles its events here, so that it stays painted and
+  // answering while it waits.
+  std::function<void()> between_tries;
 };
 
 class ListLock {

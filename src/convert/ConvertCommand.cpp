@@ -11,6 +11,7 @@
 #include "catalogue/ListFile.h"
 #include "catalogue/Messages.h"
 #include "convert/ConvertMessages.h"
+#include "convert/StopSignals.h"
 
 namespace discat::convert {
 
@@ -45,7 +46,11 @@ int ReportUsage(Console& console, std::string_view message) {
 // A file's failure as Discat reports it: the file's name, then the failure table's text with
 // the error report's ".".
 int ReportFileFailure(Console& console, std::string_view name, const IoError& failure) {
-  Report(console, std::string(name) + ": " + messages::AsErrorReport(failure.what()));
+  // Discat's own text names discat.lst, which need not be the file given here.
+  const std::string text = dynamic_cast<const NotARegularFile*>(&failure) != nullptr
+                               ? std::string(messages::kNotARegularFile)
+                               : messages::AsErrorReport(failure.what());
+  Report(console, std::string(name) + ": " + text);
   return kFailure;
 }
 
@@ -104,10 +109,12 @@ std::string ShownName(const std::string& name, std::string_view standard) {
 
 const std::string kDefaultList(discat::messages::kListFileName);
 
-int Export(const std::string& list_name, const std::string& csv_name, Console& console) {
+int Export(const std::string& list_name, const std::string& csv_name, Console& console,
+           const FileCalls& calls) {
   std::optional<FileSink> file;
   try {
-    RecordReader list(list_name);
+    // Export only reads the list, so a catalogue on a read-only medium can be exported.
+    RecordReader list(list_name, calls, ReadAccess::kReadOnly);
     ByteSink* sink = &console.output;
     if (csv_name != "-") {
       file.emplace(csv_name);
@@ -153,7 +160,7 @@ void ReportProblems(const CsvImport& import, const std::string& csv_name,
   Report(console, messages::NothingWritten(list_name));
 }
 
-int Import(const Invocation& invocation, Console& console) {
+int Import(const Invocation& invocation, Console& console, const FileCalls& calls) {
   const std::string& csv_name = invocation.operands[0];
   const std::string list_name =
       invocation.operands.size() > 1 ? invocation.operands[1] : kDefaultList;
@@ -166,6 +173,9 @@ int Import(const Invocation& invocation, Console& console) {
     Report(console, messages::ListExists(list_name));
     return kFailure;
   }
+  // The list as the import found it: when the write comes, another program must not have
+  // changed it meanwhile, or its work would be lost.
+  const ListFileState start = StateOfListFile(list_name);
   std::optional<CsvImport> import;
   try {
     std::optional<FileSource> file;
@@ -178,21 +188,36 @@ int Import(const Invocation& invocation, Console& console) {
     ReportProblems(*import, shown_csv, list_name, console);
     return kBadData;
   }
+  ListWriteGuard guard;
+  guard.expected = start;
+  guard.on_wait = [&] { Report(console, messages::WaitingForList(list_name)); };
+  guard.stop = [] { return StopSignal() != 0; };
   try {
-    WriteListFile(list_name, mode, import->lines);
+    const StoppableWork stoppable;
+    WriteListFile(list_name, mode, import->lines, calls, guard);
   } catch (const ListFileExists&) {
     Report(console, messages::ListExists(list_name));
     return kFailure;
+  } catch (const ListFileChanged&) {
+    Report(console, messages::ListChangedMeanwhile(list_name));
+    return kFailure;
+  } catch (const ListWriteStopped&) {
+    Report(console, messages::ImportStopped(list_name));
+    return kFailure;
+  } catch (const NamedIoError& failure) {
+    // A file beside the list, such as the temporary file that another program removed.
+    return ReportFileFailure(console, failure.name(), failure);
   } catch (const IoError& failure) {
     return ReportFileFailure(console, list_name, failure);
   }
   return kDone;
 }
 
-int Check(const std::string& list_name, Console& console) {
+int Check(const std::string& list_name, Console& console, const FileCalls& calls) {
   ListCheck check;
   try {
-    RecordReader list(list_name);
+    // Like export, check only reads.
+    RecordReader list(list_name, calls, ReadAccess::kReadOnly);
     check = CheckListFile(list);
   } catch (const IoError& failure) {
     return ReportFileFailure(console, list_name, failure);
@@ -209,7 +234,7 @@ int Check(const std::string& list_name, Console& console) {
   return check.Clean() ? kDone : kBadData;
 }
 
-int Run(const Invocation& invocation, Console& console) {
+int Run(const Invocation& invocation, Console& console, const FileCalls& calls) {
   if (invocation.help) {
     Print(console, messages::Help());
     return kDone;
@@ -228,25 +253,26 @@ int Run(const Invocation& invocation, Console& console) {
   if (command == "export") {
     CheckOperands(invocation, 1, 2);
     const auto& operands = invocation.operands;
-    return operands.size() == 2 ? Export(operands[0], operands[1], console)
-                                : Export(kDefaultList, operands[0], console);
+    return operands.size() == 2 ? Export(operands[0], operands[1], console, calls)
+                                : Export(kDefaultList, operands[0], console, calls);
   }
   if (command == "import") {
     CheckOperands(invocation, 1, 2);
     if (invocation.replace && invocation.append) {
       throw UsageError(std::string(messages::kReplaceAndAppend));
     }
-    return Import(invocation, console);
+    return Import(invocation, console, calls);
   }
   CheckOperands(invocation, 0, 1);
-  return Check(invocation.operands.empty() ? kDefaultList : invocation.operands[0], console);
+  return Check(invocation.operands.empty() ? kDefaultList : invocation.operands[0], console, calls);
 }
 
 }  // namespace
 
-int RunConvert(const std::vector<std::string>& arguments, Console& console) {
+int RunConvert(const std::vector<std::string>& arguments, Console& console,
+               const FileCalls& calls) {
   try {
-    return Run(Parse(arguments), console);
+    return Run(Parse(arguments), console, calls);
   } catch (const UsageError& error) {
     return ReportUsage(console, error.what());
   } catch (const NamedIoError& failure) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/ByteStreams.h"
+#include "catalogue/ListFile.h"
 
 namespace discat::convert {
 
@@ -28,6 +29,8 @@ struct Console {
 };
 
 // Runs the program on its arguments (without the program name) and returns its exit status.
-int RunConvert(const std::vector<std::string>& arguments, Console& console);
+// calls are the system calls that reach the list file (tests replace them).
+int RunConvert(const std::vector<std::string>& arguments, Console& console,
+               const FileCalls& calls = FileCalls::System());
 
 }  // namespace discat::convert

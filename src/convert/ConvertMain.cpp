@@ -6,6 +6,7 @@
 
 #include "catalogue/ByteStreams.h"
 #include "convert/ConvertCommand.h"
+#include "convert/StopSignals.h"
 
 int main(int argc, char* argv[]) {
   // A file size limit must show up as a failed write ("Disk full"), not end the program.
@@ -14,5 +15,8 @@ int main(int argc, char* argv[]) {
   discat::FileSource input("-");
   discat::FileSink output("-");
   discat::convert::Console console{input, output, std::cerr};
-  return discat::convert::RunConvert(arguments, console);
+  const discat::convert::StopSignals signals;
+  const int status = discat::convert::RunConvert(arguments, console);
+  discat::convert::EndByStopSignal();
+  return status;
 }

@@ -46,8 +46,9 @@ std::string Help() {
          "      --version   output version information and exit\n"
          "\n"
          "Exit status: 0 done (check: a save would write LIST back unchanged), 1 bad data,\n"
-         "nothing written (check: a save would change LIST), 2 wrong usage or a file that\n"
-         "cannot be read or written.\n"
+         "nothing written (check: a save would change LIST), 2 wrong usage, a file that\n"
+         "cannot be read or written, or a LIST that another program changed while the\n"
+         "import ran.\n"
          "\n"
          "Full documentation: man discat-convert\n";
 }
@@ -126,6 +127,19 @@ std::string AsErrorReport(std::string_view message) {
     text += '.';
   }
   return text;
+}
+
+std::string WaitingForList(std::string_view list) {
+  return "waiting for another program to finish saving " + std::string(list) + "...";
+}
+
+std::string ListChangedMeanwhile(std::string_view list) {
+  return std::string(list) +
+         " was changed by another program while the import ran; nothing written: import again";
+}
+
+std::string ImportStopped(std::string_view list) {
+  return std::string(list) + ": stopped by a signal; nothing written";
 }
 
 }  // namespace discat::convert::messages

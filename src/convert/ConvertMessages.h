@@ -34,6 +34,12 @@ inline constexpr std::string_view kOutOfMemory = "Out of memory";
 inline constexpr std::string_view kCutHint =
     "--cut stores the first characters of a text that is longer than its field";
 std::string NothingWritten(std::string_view list);
+inline constexpr std::string_view kNotARegularFile =
+    "not a regular file: it cannot be read or written as a catalogue";
+// The import waits for another program's save of the list file, and what ended it otherwise.
+std::string WaitingForList(std::string_view list);
+std::string ListChangedMeanwhile(std::string_view list);
+std::string ImportStopped(std::string_view list);
 
 // The report of check, one line each.
 std::string RecordCount(long long records);

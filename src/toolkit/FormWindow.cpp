@@ -30,6 +30,18 @@ bool IsEnter(const QKeyEvent* key) {
   return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
+bool IsMouseInput(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool IsShiftF10(const QKeyEvent* key) {
   return CombinationOf(key) == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10).toCombined();
 }
@@ -237,7 +249,17 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   if (on_resize_) guard_.Run(on_resize_);
 }
 
+void FormWindow::HandlePendingEvents() {
+  QCoreApplication::processEvents();
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
+  // A close that comes while a handler runs (the closing itself, waiting for another copy's save)
+  // would start a second closing on the catalogue the first one is saving.
+  if (guard_.Running()) {
+    event->ignore();
+    return;
+  }
   bool can_close = true;
   const bool handled = guard_.Run([this, &can_close] {
     if (on_close_) on_close_(can_close);
@@ -263,14 +285,16 @@ bool FormWindow::BelongsToThisWindow(QObject* object) const {
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool is_key =
       event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-  if (!is_key || !BelongsToThisWindow(watched)) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
+  if ((!is_key && !IsMouseInput(event)) || !BelongsToThisWindow(watched)) return false;
   if (guard_.Running()) {
-    // A key for this window while a handler runs can only come past the box the handler waits
-    // on; it must not start a second command on the catalogue the first one is working on.
-    key->accept();
+    // A key or a click for this window while a handler runs can only come past the box the
+    // handler waits on, or while it waits for another copy; it must not start a second command
+    // on the catalogue the first one is working on.
+    event->accept();
     return true;
   }
+  if (!is_key) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
   auto* receiver = static_cast<QWidget*>(watched);
   if (key == last_key_ && last_key_receiver_ != nullptr && receiver != last_key_receiver_ &&
       receiver->isAncestorOf(last_key_receiver_)) {
@@ -303,8 +327,11 @@ bool FormWindow::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
     }
   }
   if (on_key_preview_ && !key->text().isEmpty()) {
+    // Of the characters, only Enter starts work (a search); the pointer turning into the wait
+    // cursor and back at every other keystroke would only flicker over the window.
     const int character = key->text().front().unicode();
-    guard_.Run([this, character] { on_key_preview_(character); });
+    guard_.Run([this, character] { on_key_preview_(character); },
+               IsEnter(key) ? HandlerPointer::kWait : HandlerPointer::kUnchanged);
   }
   return false;
 }

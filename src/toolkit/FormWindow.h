@@ -108,11 +108,16 @@ class FormWindow : public QMainWindow {
   // Shows the window, brings it to the front and lets it paint, without handling user input.
   void ShowAndBringToFront();
   int ClientWidth() const { return width(); }
+  // Handles the events that have come in, for a handler that waits on something outside the
+  // program: the window repaints and its timers run, while its keys, clicks and closing do
+  // nothing, as during any handler.
+  void HandlePendingEvents();
 
   void OnResize(std::function<void()> handler) { on_resize_ = std::move(handler); }
   // The handler may set its argument to false to keep the window open.
   void OnClose(std::function<void(bool&)> handler) { on_close_ = std::move(handler); }
-  // Key preview: sees every character typed in the window before the focused control does.
+  // Key preview: sees every character typed in the window before the focused control does. It runs
+  // with the wait cursor only for Enter, the one key whose preview may start a search.
   void OnKeyPreview(std::function<void(int character)> handler) {
     on_key_preview_ = std::move(handler);
   }

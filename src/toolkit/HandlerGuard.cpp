@@ -40,11 +40,11 @@ void HandlerGuard::Report(const std::string& message) noexcept {
   }
 }
 
-bool HandlerGuard::Run(const std::function<void()>& handler) noexcept {
-  // Any handler may take long (a sort, a fill, a save); the wait cursor shows from its start.
+bool HandlerGuard::Run(const std::function<void()>& handler, HandlerPointer pointer) noexcept {
+  // A command may take long (a sort, a fill, a save); the wait cursor shows from its start.
   std::optional<PointerOverride> wait;
   try {
-    if (depth_ == 0) wait.emplace(PointerShape::kWait);
+    if (depth_ == 0 && pointer == HandlerPointer::kWait) wait.emplace(PointerShape::kWait);
   } catch (...) {
     // The handler runs without the wait cursor.
   }

@@ -1,6 +1,6 @@
 // Every handler of the window runs inside the guard: a failure that it does not catch itself is
 // shown as the error report, and the event loop goes on. No exception ever crosses Qt's loop.
-// While a handler runs, the pointer shows the wait cursor.
+// While a handler that does work runs, the pointer shows the wait cursor.
 #pragma once
 
 #include <functional>
@@ -12,12 +12,17 @@
 
 namespace discat::toolkit {
 
+// What the pointer shows while a handler runs: the wait cursor for work that the user waits for,
+// its own shape for a handler that only looks at a typed character.
+enum class HandlerPointer { kWait, kUnchanged };
+
 class HandlerGuard {
  public:
   explicit HandlerGuard(MessageBoxes& boxes) : boxes_(boxes) {}
 
   // Runs handler; returns false when it failed (the error report was shown then).
-  bool Run(const std::function<void()>& handler) noexcept;
+  bool Run(const std::function<void()>& handler,
+           HandlerPointer pointer = HandlerPointer::kWait) noexcept;
   // Work done after each outermost handler, failed or not (bringing the views up to date), before
   // its error report opens, so that the box never shows over a view that is out of date.
   void AfterEachHandler(std::function<void()> work) { after_each_.push_back(std::move(work)); }

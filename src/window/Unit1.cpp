@@ -101,22 +101,34 @@ void Tmainform::SizeColumns() {
 
 void Tmainform::FormClose(bool& can_close) {
   if (list_changed != 1) return;
-  if (guard_.Boxes().Confirm(messages::kSaveQuestion, toolkit::Answer::kYes) !=
-      toolkit::Answer::kYes) {
-    return;
-  }
-  // The check and the save hold the folder's lock, so that no other copy's save comes between
-  // them; another copy that closes meanwhile waits, then checks and asks in its turn.
-  const std::string status = StatusBar1->Text();
-  bool waited = false;
-  const ListLock lock(list_file_, ListLock::Wait::kUntilFree, WaitingForAnotherCopy(waited),
-                      file_calls_);
-  if (waited) StatusBar1->SetText(status);
-  if (!lock.MaySave() || !MayOverwriteListFile()) {
+  const bool save = guard_.Boxes().Confirm(messages::kSaveQuestion, toolkit::Answer::kYes) ==
+                    toolkit::Answer::kYes;
+  if (save && !SaveListAsAgreed()) {
     can_close = false;
     return;
   }
-  SaveList();
+}
+
+// The questions come first and without the folder's lock, so that no other copy waits for as
+// long as this copy's user leaves a question open. The lock is taken once the user agreed; if
+// another copy or program changed the file in the meantime, the user is asked again.
+bool Tmainform::SaveListAsAgreed() {
+  bool first_time = true;
+  while (true) {
+    const FileStamp agreed = StampOf(list_file_);
+    if (!MayOverwriteListFile(first_time)) return false;
+    first_time = false;
+    const std::string status = StatusBar1->Text();
+    bool waited = false;
+    const ListLock lock(list_file_, ListLock::Wait::kUntilFree, WaitingForAnotherCopy(waited),
+                        file_calls_);
+    if (waited) StatusBar1->SetText(status);
+    if (!lock.MaySave()) return false;
+    if (StampOf(list_file_) == agreed) {
+      SaveList();
+      return true;
+    }
+  }
 }
 
 LockWaiting Tmainform::WaitingForAnotherCopy(bool& waited) {
@@ -124,10 +136,10 @@ LockWaiting Tmainform::WaitingForAnotherCopy(bool& waited) {
             waited = true;
             StatusBar1->SetText(messages::kWaitingForOtherCopy);
           },
-          [] { return toolkit::TerminationRequested(); }};
+          [] { return toolkit::TerminationRequested(); }, [this] { form_->HandlePendingEvents(); }};
 }
 
-bool Tmainform::MayOverwriteListFile() {
+bool Tmainform::MayOverwriteListFile(bool first_time) {
   const auto ask = [this](std::string_view question) {
     return guard_.Boxes().Confirm(question, toolkit::Answer::kNo) == toolkit::Answer::kYes;
   };
@@ -135,7 +147,8 @@ bool Tmainform::MayOverwriteListFile() {
       !ask(messages::kChangedOnDiskQuestion)) {
     return false;
   }
-  if (list_loaded_in_part_ && !ask(messages::kPartlyLoadedQuestion)) return false;
+  // Whether the lines read in part may replace the file does not change while the user answers.
+  if (first_time && list_loaded_in_part_ && !ask(messages::kPartlyLoadedQuestion)) return false;
   return true;
 }
 

@@ -145,11 +145,16 @@ class Tmainform {
   void BuildFilterBar();
   void BuildEditBar();
   void BuildPopupMenu();
-  // Asks before a save would overwrite what this window did not load; false keeps the window
-  // open with the catalogue in memory.
-  bool MayOverwriteListFile();
+  // Saves the list after the user agreed to every question, holding the folder's lock only from
+  // the last answer to the end of the save; false keeps the window open with the catalogue in
+  // memory.
+  bool SaveListAsAgreed();
+  // Asks before a save would overwrite what this window did not load (the question about a file
+  // loaded in part only the first time); false when the user said no.
+  bool MayOverwriteListFile(bool first_time);
   // While another copy saves, the status text says why the window waits (waited is then set, so
-  // that the text before can come back), and a signal that ends the program ends the waiting.
+  // that the text before can come back), the window handles its events, and a signal that ends
+  // the program ends the waiting.
   LockWaiting WaitingForAnotherCopy(bool& waited);
 
   toolkit::HandlerGuard guard_;

@@ -73,7 +73,7 @@ TEST_F(ListLockTest, ASecondLockWaitsUntilTheFirstIsLetGo) {
     int waits = 0;
     int tries = 0;
     const ListLock second(path_, ListLock::Wait::kUntilFree,
-                          {[&waits] { ++waits; }, [&tries] { return ++tries == 3; }});
+                          {[&waits] { ++waits; }, [&tries] { return ++tries == 3; }, nullptr});
     EXPECT_EQ(second.GetState(), ListLock::State::kGivenUp);
     EXPECT_FALSE(second.MaySave());
     EXPECT_EQ(second.FolderDescriptor(), -1);
@@ -81,7 +81,8 @@ TEST_F(ListLockTest, ASecondLockWaitsUntilTheFirstIsLetGo) {
     EXPECT_EQ(tries, 3);
   }
   int waits = 0;
-  const ListLock again(path_, ListLock::Wait::kUntilFree, {[&waits] { ++waits; }, nullptr});
+  const ListLock again(path_, ListLock::Wait::kUntilFree,
+                       {[&waits] { ++waits; }, nullptr, nullptr});
   EXPECT_TRUE(again.Held());
   EXPECT_EQ(waits, 0);
 }
@@ -109,7 +110,7 @@ TEST_F(ListLockTest, ALockHeldByAnotherProcessIsWaitedForUntilItsHolderEnds) {
     if (hold_for == 0ms) kill(child, SIGKILL);
 
     bool waited = false;
-    const ListLock lock(path_, ListLock::Wait::kUntilFree, {[&waited] { waited = true; }, {}});
+    const ListLock lock(path_, ListLock::Wait::kUntilFree, {[&waited] { waited = true; }, {}, {}});
     EXPECT_TRUE(lock.Held());
     EXPECT_TRUE(waited);
     EXPECT_GE(std::chrono::steady_clock::now() - locked_at, hold_for);

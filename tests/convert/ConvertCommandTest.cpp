@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -107,8 +110,7 @@ TEST_F(ConvertCommandTest, ExportsToAFileOrStandardOutput) {
 
 TEST_F(ConvertCommandTest, ExportFailuresAreReportedAsDiscatReportsThem) {
   Write(list_, Saved("A", "", ""));
-  Write(Path("protected.lst"), Saved("A", "", ""));
-  fs::permissions(Path("protected.lst"), fs::perms::owner_read);
+  ASSERT_EQ(mkfifo(Path("fifo.lst").c_str(), 0666), 0);
   struct Case {
     std::string list;
     std::string csv;
@@ -116,7 +118,8 @@ TEST_F(ConvertCommandTest, ExportFailuresAreReportedAsDiscatReportsThem) {
   };
   const Case cases[] = {
       {Path("missing.lst"), Path("x.csv"), Path("missing.lst") + ": File not found."},
-      {Path("protected.lst"), Path("x.csv"), Path("protected.lst") + ": File access denied."},
+      {Path("fifo.lst"), Path("x.csv"),
+       Path("fifo.lst") + ": not a regular file: it cannot be read or written as a catalogue"},
       {list_, Path("no/such/folder.csv"), Path("no/such/folder.csv") + ": File not found."},
       {list_, "/dev/full", "/dev/full: Disk full."},
       {list_, list_, list_ + " is the list file itself; give another name for the CSV"},
@@ -128,6 +131,61 @@ TEST_F(ConvertCommandTest, ExportFailuresAreReportedAsDiscatReportsThem) {
   }
   EXPECT_EQ(Read(list_), Saved("A", "", ""));
   EXPECT_FALSE(fs::exists(Path("x.csv")));
+}
+
+// Export and check only read the list: a write-protected file, or one on a read-only medium,
+// is exported and checked like any other.
+TEST_F(ConvertCommandTest, ExportAndCheckReadAListTheyCannotWrite) {
+  const std::string records = Saved("A", "", "") + Saved("B", "G", "");
+  const std::string csv = "Demo name,Group,Disk ID,Size,Comment\r\nA,,D1,1K,\r\nB,G,D1,1K,\r\n";
+  const std::string medium = Path("medium");
+  fs::create_directory(medium);
+  Write(Path("protected.lst"), records);
+  fs::permissions(Path("protected.lst"), fs::perms::owner_read);
+  std::vector<std::string> lists = {Path("protected.lst")};
+  bool mounted = false;
+  if (mount("tmpfs", medium.c_str(), "tmpfs", 0, "size=1m") == 0) {
+    mounted = true;
+    Write(medium + "/discat.lst", records);
+    ASSERT_EQ(mount("tmpfs", medium.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0)
+        << std::strerror(errno);
+    lists.push_back(medium + "/discat.lst");
+  }
+  for (const std::string& list : lists) {
+    SCOPED_TRACE(list);
+    const Outcome exported = Run({"export", list, "-"});
+    EXPECT_EQ(exported.errors, "");
+    EXPECT_EQ(exported.status, kDone);
+    EXPECT_EQ(exported.output, csv);
+    const Outcome checked = Run({"check", list});
+    EXPECT_EQ(checked.errors, "");
+    EXPECT_EQ(checked.status, kDone);
+    EXPECT_EQ(checked.output,
+              list + ": 2 records\n" + list + ": a save writes it back unchanged\n");
+  }
+  if (mounted) {
+    umount2(medium.c_str(), MNT_DETACH);
+  } else {
+    GTEST_SKIP() << "no read-only tmpfs here: only the write-protected file was read";
+  }
+}
+
+// A header's texts reach the terminal in the messages: its control characters and bytes that are
+// no UTF-8 are shown escaped, never as they are.
+TEST_F(ConvertCommandTest, ControlCharactersOfTheCsvAreShownEscaped) {
+  Write(Path("hostile.csv"),
+        "Demo name,\x1B]0;owned\x07\x1B[2J\xC2\x9B"
+        "31m\xFF\xC3\xA9t\x7F\r\n");
+  const Outcome outcome = Run({"import", Path("hostile.csv"), list_});
+  EXPECT_EQ(outcome.status, kBadData);
+  EXPECT_EQ(outcome.errors,
+            "discat-convert: " + Path("hostile.csv") +
+                ":1: column 2: unknown column "
+                "\"\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B31m\\xFF\xC3\xA9t\\x7F\"; the columns are "
+                "Demo name, Group, Disk ID, Size, Comment\n"
+                "discat-convert: nothing written to " +
+                list_ + "\n");
+  EXPECT_FALSE(fs::exists(list_));
 }
 
 // Records of random bytes, every byte value in every field, come back byte for byte.

@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -155,6 +159,185 @@ TEST_F(SaveRaceTest, ACopyClosingDuringAnotherCopysSaveWaitsThenIsAsked) {
       EXPECT_EQ(DemoNames(*second), (std::vector<std::string>{"Demo 1", "Demo 4", "Demo 5"}));
     }
   }
+}
+
+// A copy that asks its user a question at closing holds no lock meanwhile: a second copy that
+// closes while the question is open saves at once, and the first copy, told "&Yes", finds the
+// file changed once more and asks again before it overwrites the second copy's save.
+struct Asking {
+  bool second_found_the_lock_taken = false;
+};
+Asking* g_asking = nullptr;
+
+FileCalls CallsThatNeverWait() {
+  FileCalls calls = FileCalls::System();
+  calls.flock = [](int fd, int operation) {
+    const int result = ::flock(fd, operation);
+    if (result != 0 && errno == EWOULDBLOCK) {
+      // One thread cannot wait for a lock that its own box holds: the save goes on unlocked,
+      // and the test fails on the note.
+      g_asking->second_found_the_lock_taken = true;
+      errno = ENOLCK;
+    }
+    return result;
+  };
+  return calls;
+}
+
+TEST_F(SaveRaceTest, AQuestionAtClosingKeepsNoLockFromAnotherCopy) {
+  const std::vector<Line> lines = SampleLines(5);
+  const std::vector<Line> outside = {lines[4], lines[3], lines[2], lines[1], lines[0]};
+  const struct {
+    Answer answer_after_second_save;
+    std::vector<Line> saved;
+    bool first_closed;
+  } cases[] = {
+      {Answer::kYes, Without(lines, {0}), true},
+      {Answer::kNo, Without(outside, {2}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_closed ? "first copy overwrites" : "first copy keeps its lines");
+    WriteListFile(lines);
+    boxes_.shown.clear();
+    Open();
+    DeleteLine(*form_, 0);
+    // Another program changes the file, so the first copy asks before it overwrites it.
+    WriteListFile(outside);
+    Asking asking;
+    g_asking = &asking;
+    static const FileCalls never_wait = CallsThatNeverWait();
+    ScriptedBoxes second_boxes;
+    auto second = std::make_unique<Tmainform>(second_boxes, ListFile(), never_wait);
+    DeleteLine(*second, 2);
+    bool second_closed = false;
+    boxes_.while_open = [&] {
+      if (boxes_.shown.size() != 2) return;  // the first "changed by another program" question
+      second_boxes.Answer(Answer::kYes);
+      second_closed = second->Window().close();
+    };
+
+    boxes_.Answer(Answer::kYes);
+    boxes_.Answer(Answer::kYes);
+    boxes_.Answer(c.answer_after_second_save);
+    const bool first_closed = form_->Window().close();
+    boxes_.while_open = nullptr;
+
+    EXPECT_FALSE(asking.second_found_the_lock_taken);
+    EXPECT_TRUE(second_closed);
+    EXPECT_EQ(second_boxes.Texts(BoxKind::kConfirm), std::vector<std::string>{kSaveQuestion});
+    EXPECT_EQ(boxes_.Texts(BoxKind::kConfirm),
+              (std::vector<std::string>{kSaveQuestion, kChangedQuestion, kChangedQuestion}));
+    EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport), std::vector<std::string>{});
+    EXPECT_EQ(first_closed, c.first_closed);
+    EXPECT_EQ(ReadListBytes(), RecordBytes(c.saved));
+    EXPECT_EQ(form_->list_changed, 1);
+    g_asking = nullptr;
+    form_.reset();
+  }
+}
+
+// While a copy waits for another copy's save, its window goes on handling its events: it
+// repaints and its timers run. Its commands do nothing meanwhile, as during any handler: Ctrl+D
+// deletes no line and a second close asks nothing.
+struct Waiting {
+  std::function<void()> close_second;
+  std::function<void()> while_second_waits;
+  int first_lock = -1;
+  std::string first_from;
+  std::string first_to;
+  bool first_renamed = false;
+  int tries = 0;
+  bool events_handled = false;
+};
+Waiting* g_waiting = nullptr;
+
+void FinishTheFirstSave() {
+  if (g_waiting->first_renamed) return;
+  ::rename(g_waiting->first_from.c_str(), g_waiting->first_to.c_str());
+  g_waiting->first_renamed = true;
+  ::flock(g_waiting->first_lock, LOCK_UN);
+}
+
+FileCalls SavingCopysCalls() {
+  FileCalls calls = FileCalls::System();
+  calls.flock = [](int fd, int operation) {
+    if ((operation & LOCK_EX) != 0) g_waiting->first_lock = fd;
+    return ::flock(fd, operation);
+  };
+  calls.rename = [](const char* from, const char* to) {
+    g_waiting->first_from = from;
+    g_waiting->first_to = to;
+    g_waiting->close_second();
+    if (g_waiting->first_renamed) return 0;
+    return ::rename(from, to);
+  };
+  return calls;
+}
+
+FileCalls WaitingCopysCalls() {
+  FileCalls calls = FileCalls::System();
+  calls.flock = [](int fd, int operation) {
+    const int result = ::flock(fd, operation);
+    if (result != 0 && errno == EWOULDBLOCK) {
+      if (g_waiting->tries++ == 0) {
+        // Runs only if the waiting copy handles its events.
+        QTimer::singleShot(0, [] {
+          g_waiting->events_handled = true;
+          g_waiting->while_second_waits();
+          FinishTheFirstSave();
+        });
+      } else if (g_waiting->tries > 300) {
+        FinishTheFirstSave();  // a copy that handles no events would wait for ever
+      }
+      errno = EWOULDBLOCK;
+    }
+    return result;
+  };
+  return calls;
+}
+
+TEST_F(SaveRaceTest, ACopyWaitingForAnotherCopysSaveKeepsItsWindowAnswering) {
+  const std::vector<Line> lines = SampleLines(5);
+  WriteListFile(lines);
+  Waiting waiting;
+  g_waiting = &waiting;
+  static const FileCalls saving_calls = SavingCopysCalls();
+  static const FileCalls waiting_calls = WaitingCopysCalls();
+  form_ = std::make_unique<Tmainform>(boxes_, ListFile(), saving_calls);
+  ScriptedBoxes second_boxes;
+  auto second = std::make_unique<Tmainform>(second_boxes, ListFile(), waiting_calls);
+  second->Window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second->Window()));
+  DeleteLine(*form_, 0);
+  DeleteLine(*second, 1);
+  RunCommand(*second, &Tmainform::FillGrid);
+  std::string status_while_waiting;
+  waiting.while_second_waits = [&] {
+    status_while_waiting = second->StatusBar1->Text();
+    QTest::keyClick(second->discat->View(), Qt::Key_D, Qt::ControlModifier);
+    second->Window().close();
+  };
+  bool second_closed = true;
+  waiting.close_second = [&] {
+    second_boxes.Answer(Answer::kYes);
+    second_boxes.Answer(Answer::kNo);
+    second_closed = second->Window().close();
+  };
+
+  boxes_.Answer(Answer::kYes);
+  ASSERT_TRUE(Close());
+
+  EXPECT_TRUE(waiting.events_handled);
+  EXPECT_LE(waiting.tries, 300);
+  EXPECT_EQ(status_while_waiting, kWaiting);
+  EXPECT_FALSE(second_closed);
+  EXPECT_EQ(second_boxes.Texts(BoxKind::kConfirm),
+            (std::vector<std::string>{kSaveQuestion, kChangedQuestion}));
+  EXPECT_EQ(second_boxes.Texts(BoxKind::kInformation), std::vector<std::string>{});
+  EXPECT_EQ(DemoNames(*second), (std::vector<std::string>{"Demo 1", "Demo 3", "Demo 4", "Demo 5"}));
+  EXPECT_EQ(second->StatusBar1->Text(), "  Total lines : 4");
+  EXPECT_EQ(ReadListBytes(), RecordBytes(Without(lines, {0})));
+  g_waiting = nullptr;
 }
 
 // The other copy is a process of its own that holds the lock while this copy closes: this copy
