@@ -49,7 +49,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 std::optional<std::size_t> ColumnNamed(std::string_view name) {
   for (std::size_t column = 0; column < kColumnCount; ++column) {
-    if (EqualIgnoringCase(name, kCsvColumns[column])) return column;
+    if (EqualIgnoringCase(name, messages::kCsvColumns[column])) return column;
   }
   return std::nullopt;
 }
@@ -57,7 +57,7 @@ std::optional<std::size_t> ColumnNamed(std::string_view name) {
 std::string QuotedName(std::size_t column) {
   // Appended rather than "\"" + ...: GCC 12 at -O3 sees a false overlap (-Wrestrict) in that.
   std::string quoted = "\"";
-  quoted += kCsvColumns[column];
+  quoted += messages::kCsvColumns[column];
   quoted += '"';
   return quoted;
 }
@@ -79,7 +79,7 @@ std::vector<std::size_t> MapHeader(const csv::CsvRow& header, ProblemList& probl
                    messages::CsvUnknownColumn(name));
     } else if (seen[*column]) {
       problems.Add(CsvProblem::Kind::kHeader, header.FieldLine(i), position,
-                   messages::CsvColumnNamedTwice(kCsvColumns[*column]));
+                   messages::CsvColumnNamedTwice(messages::kCsvColumns[*column]));
     } else {
       seen[*column] = true;
     }
@@ -166,7 +166,7 @@ void ReadRows(csv::CsvReader& reader, const ImportOptions& options, CsvImport& i
 
 long long ExportList(RecordReader& list, ByteSink& sink) {
   csv::CsvWriter writer(sink);
-  writer.WriteRow(kCsvColumns);
+  writer.WriteRow(messages::kCsvColumns);
   RecordImage image;
   while (list.Position() < list.RecordCount()) {
     list.Read(image);
