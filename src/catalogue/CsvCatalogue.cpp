@@ -9,6 +9,7 @@
 #include "catalogue/Csv.h"
 #include "catalogue/CsvMessages.h"
 #include "catalogue/RecordImages.h"
+#include "codepage/Utf8.h"
 
 namespace discat {
 
@@ -104,18 +105,18 @@ bool ConvertField(const csv::CsvRow& row, std::size_t field, std::size_t column,
                   const ImportOptions& options, std::string& text, ProblemList& problems) {
   const std::string_view utf8 = row.Field(field);
   text.clear();
-  const csv::DecodeProblem decoded = csv::AppendCodePage1250(utf8, text);
+  const cp1250::DecodeProblem decoded = cp1250::AppendCodePage1250(utf8, text);
   const long long line = row.FieldLine(field) + LinesBefore(utf8, decoded.offset);
   switch (decoded.kind) {
-    case csv::DecodeProblem::Kind::kInvalidUtf8:
+    case cp1250::DecodeProblem::Kind::kInvalidUtf8:
       problems.Add(CsvProblem::Kind::kInvalidUtf8, line, QuotedName(column),
                    messages::CsvInvalidUtf8(decoded.bytes));
       return false;
-    case csv::DecodeProblem::Kind::kNotInCodePage:
+    case cp1250::DecodeProblem::Kind::kNotInCodePage:
       problems.Add(CsvProblem::Kind::kNotInCodePage, line, QuotedName(column),
                    messages::CsvNotInCodePage(decoded.character, decoded.bytes));
       return false;
-    case csv::DecodeProblem::Kind::kNone:
+    case cp1250::DecodeProblem::Kind::kNone:
       break;
   }
   const std::size_t capacity = kColumnCapacities[column];
