@@ -50,7 +50,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 std::optional<int> FollowCommandLine(const CommandLine& command_line, std::ostream& out,
                                      std::ostream& err);
 
-std::string HelpText();
-std::string VersionText();
-
 }  // namespace discat::launch
