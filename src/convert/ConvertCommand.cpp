@@ -118,6 +118,11 @@ std::string_view NameOf(int value) {
   return {};
 }
 
+// "--name", however shortened the option was given.
+std::string FullName(int value) {
+  return "--" + std::string(NameOf(value));
+}
+
 // How many long options start with the name of "--name" or "--name=value".
 int OptionsStartingWith(std::string_view argument) {
   const std::string_view body = argument.substr(2);
@@ -157,12 +162,16 @@ Invocation Parse(const std::vector<std::string>& arguments) {
         invocation.version = true;
         break;
       case kReplaceOption:
+        invocation.replace = true;
+        invocation.import_options.push_back(FullName(value));
+        break;
       case kAppendOption:
+        invocation.append = true;
+        invocation.import_options.push_back(FullName(value));
+        break;
       case kCutOption:
-        invocation.replace |= value == kReplaceOption;
-        invocation.append |= value == kAppendOption;
-        invocation.cut |= value == kCutOption;
-        invocation.import_options.push_back("--" + std::string(NameOf(value)));
+        invocation.cut = true;
+        invocation.import_options.push_back(FullName(value));
         break;
       default:
         throw UsageError(OptionMistake(argv));

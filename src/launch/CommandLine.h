@@ -6,7 +6,7 @@
 //   discat PATH/discat.lst       the same with the file's folder ("Open with" in a file manager)
 //   discat --help | --version
 //
-// Options follow the GNU conventions: long options may be shortened while they stay unique,
+// Options are read by getopt_long: long options may be shortened while they stay unique,
 // "--" ends the options, and a mistake is reported on standard error with exit status 2.
 #pragma once
 
