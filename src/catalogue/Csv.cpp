@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 
 #include "catalogue/CsvMessages.h"
-#include "codepage/CodePage1250.h"
+#include "codepage/Utf8.h"
 
 namespace discat::csv {
 
@@ -15,52 +14,6 @@ namespace {
 // 64 KiB a write: few enough calls for a CSV of many megabytes, small enough to stay in the
 // allocator's reused blocks.
 constexpr std::size_t kWriterBufferBytes = std::size_t{1} << 16;
-
-// The UTF-8 bytes of each Windows-1250 byte, at most 3; four bytes are kept so that a character
-// is copied in one move.
-struct Utf8Bytes {
-  std::uint8_t length;
-  char bytes[4];
-};
-
-std::array<Utf8Bytes, 256> MakeUtf8Table() {
-  std::array<Utf8Bytes, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const char16_t c = cp1250::ToUnicode(static_cast<unsigned char>(byte));
-    Utf8Bytes& entry = table[byte];
-    if (c < 0x80) {
-      entry = {1, {static_cast<char>(c), 0, 0, 0}};
-    } else if (c < 0x800) {
-      entry = {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 0}};
-    } else {
-      entry = {3,
-               {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (c & 0x3F)), 0}};
-    }
-  }
-  return table;
-}
-
-const std::array<Utf8Bytes, 256>& Utf8Table() {
-  static const std::array<Utf8Bytes, 256> table = MakeUtf8Table();
-  return table;
-}
-
-// The Windows-1250 byte of each two-byte UTF-8 character, U+0080 to U+07FF; -1 where the code
-// page has none. Characters of three bytes are rare in the catalogue and looked up one by one.
-std::array<std::int16_t, 0x800> MakeTwoByteTable() {
-  std::array<std::int16_t, 0x800> table{};
-  for (char32_t c = 0; c < 0x800; ++c) {
-    const auto byte = cp1250::FromUnicode(c);
-    table[c] = byte ? static_cast<std::int16_t>(*byte) : std::int16_t{-1};
-  }
-  return table;
-}
-
-const std::array<std::int16_t, 0x800>& TwoByteTable() {
-  static const std::array<std::int16_t, 0x800> table = MakeTwoByteTable();
-  return table;
-}
 
 // Characters that make a field need quotes wherever they stand in it.
 constexpr std::array<bool, 256> MakeQuoteTable() {
@@ -82,10 +35,6 @@ bool NeedsQuotes(std::string_view field) {
     if (kNeedsQuotes[static_cast<unsigned char>(c)]) return true;
   }
   return false;
-}
-
-bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
 }
 
 }  // namespace
@@ -117,11 +66,11 @@ void CsvWriter::WriteRow(std::span<const std::string_view> fields) {
 }
 
 char* CsvWriter::AppendField(char* out, std::string_view field) {
-  const auto& utf8 = Utf8Table();
+  const auto& utf8 = cp1250::Utf8Table();
   const bool quoted = NeedsQuotes(field);
   if (quoted) *out++ = '"';
   for (const char c : field) {
-    const Utf8Bytes& character = utf8[static_cast<unsigned char>(c)];
+    const cp1250::Utf8Bytes& character = utf8[static_cast<unsigned char>(c)];
     if (quoted && c == '"') *out++ = '"';
     std::memcpy(out, character.bytes, 4);
     out += character.length;
@@ -135,14 +84,6 @@ void CsvWriter::Flush() {
   const std::size_t used = used_;
   used_ = 0;
   sink_.Write(std::string_view(buffer_.data(), used));
-}
-
-void AppendUtf8(std::string_view cp1250, std::string& out) {
-  const auto& utf8 = Utf8Table();
-  for (const char c : cp1250) {
-    const Utf8Bytes& character = utf8[static_cast<unsigned char>(c)];
-    out.append(character.bytes, character.length);
-  }
 }
 
 // ---- Reading ----
@@ -297,72 +238,6 @@ void CsvReader::ReadQuoted(CsvRow& row) {
     }
     return;
   }
-}
-
-// ---- Conversion ----
-
-DecodeProblem AppendCodePage1250(std::string_view utf8, std::string& out) {
-  const auto& two_byte = TwoByteTable();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-  const std::size_t size = utf8.size();
-  std::size_t i = 0;
-  while (i < size) {
-    // Runs of ASCII, most of a catalogue, are copied as they are.
-    std::size_t ascii_end = i;
-    while (ascii_end < size && bytes[ascii_end] < 0x80) ++ascii_end;
-    out.append(utf8.data() + i, ascii_end - i);
-    i = ascii_end;
-    if (i == size) break;
-    const unsigned char lead = bytes[i];
-    // The length of the sequence and the lowest character it may stand for (shorter forms of a
-    // character, surrogates and characters beyond U+10FFFF are not UTF-8).
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      c = lead & 0x1F;
-      lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      c = lead & 0x0F;
-      lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      c = lead & 0x07;
-      lowest = 0x10000;
-    }
-    std::size_t valid = length == 0 ? 0 : 1;
-    while (valid > 0 && valid < length && i + valid < size && IsContinuation(bytes[i + valid])) {
-      c = (c << 6) | (bytes[i + valid] & 0x3F);
-      ++valid;
-    }
-    if (length == 0 || valid < length || c < lowest || c > 0x10FFFF ||
-        (c >= 0xD800 && c <= 0xDFFF)) {
-      DecodeProblem problem;
-      problem.kind = DecodeProblem::Kind::kInvalidUtf8;
-      problem.offset = i;
-      problem.bytes = std::string(utf8.substr(i, valid == 0 ? 1 : valid));
-      return problem;
-    }
-    int byte = -1;
-    if (c < 0x800) {
-      byte = two_byte[c];
-    } else if (const auto found = cp1250::FromUnicode(c)) {
-      byte = *found;
-    }
-    if (byte < 0) {
-      DecodeProblem problem;
-      problem.kind = DecodeProblem::Kind::kNotInCodePage;
-      problem.offset = i;
-      problem.bytes = std::string(utf8.substr(i, length));
-      problem.character = c;
-      return problem;
-    }
-    out += static_cast<char>(byte);
-    i += length;
-  }
-  return {};
 }
 
 }  // namespace discat::csv

@@ -1,7 +1,7 @@
 // CSV text as RFC 4180 describes it, in UTF-8, for texts that the catalogue keeps in
 // Windows-1250: a writer that quotes a field only where it must, a reader that takes what
 // spreadsheets write (comma or semicolon, CRLF, LF or CR line ends, a byte-order mark, quoted
-// fields over several lines), and the conversion of texts between the two code pages.
+// fields over several lines). The texts are converted by codepage/Utf8.h.
 #pragma once
 
 #include <array>
@@ -110,23 +110,5 @@ class CsvReader {
   // The bytes that end a field without quotes: the separator and the line-end characters.
   std::array<bool, 256> ends_field_{};
 };
-
-// What stopped a conversion from UTF-8 into Windows-1250.
-struct DecodeProblem {
-  enum class Kind { kNone, kInvalidUtf8, kNotInCodePage };
-  Kind kind = Kind::kNone;
-  // Where the offending bytes start in the UTF-8 text, and the bytes themselves (one character,
-  // or the bytes that do not form one).
-  std::size_t offset = 0;
-  std::string bytes;
-  char32_t character = 0;  // for kNotInCodePage
-};
-
-// Appends the Windows-1250 bytes of a UTF-8 text to out, up to the first character that is not
-// UTF-8 or has no byte in Windows-1250; that problem is returned (Kind::kNone when there is none).
-DecodeProblem AppendCodePage1250(std::string_view utf8, std::string& out);
-
-// Appends the UTF-8 text of Windows-1250 bytes to out.
-void AppendUtf8(std::string_view cp1250, std::string& out);
 
 }  // namespace discat::csv

@@ -9,6 +9,7 @@
 #include "catalogue/Csv.h"
 #include "catalogue/CsvMessages.h"
 #include "catalogue/RecordImages.h"
+#include "codepage/Utf8.h"
 
 namespace discat {
 
@@ -49,7 +50,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 std::optional<std::size_t> ColumnNamed(std::string_view name) {
   for (std::size_t column = 0; column < kColumnCount; ++column) {
-    if (EqualIgnoringCase(name, kCsvColumns[column])) return column;
+    if (EqualIgnoringCase(name, messages::kCsvColumns[column])) return column;
   }
   return std::nullopt;
 }
@@ -57,7 +58,7 @@ std::optional<std::size_t> ColumnNamed(std::string_view name) {
 std::string QuotedName(std::size_t column) {
   // Appended rather than "\"" + ...: GCC 12 at -O3 sees a false overlap (-Wrestrict) in that.
   std::string quoted = "\"";
-  quoted += kCsvColumns[column];
+  quoted += messages::kCsvColumns[column];
   quoted += '"';
   return quoted;
 }
@@ -79,7 +80,7 @@ std::vector<std::size_t> MapHeader(const csv::CsvRow& header, ProblemList& probl
                    messages::CsvUnknownColumn(name));
     } else if (seen[*column]) {
       problems.Add(CsvProblem::Kind::kHeader, header.FieldLine(i), position,
-                   messages::CsvColumnNamedTwice(kCsvColumns[*column]));
+                   messages::CsvColumnNamedTwice(messages::kCsvColumns[*column]));
     } else {
       seen[*column] = true;
     }
@@ -104,18 +105,18 @@ bool ConvertField(const csv::CsvRow& row, std::size_t field, std::size_t column,
                   const ImportOptions& options, std::string& text, ProblemList& problems) {
   const std::string_view utf8 = row.Field(field);
   text.clear();
-  const csv::DecodeProblem decoded = csv::AppendCodePage1250(utf8, text);
+  const cp1250::DecodeProblem decoded = cp1250::AppendCodePage1250(utf8, text);
   const long long line = row.FieldLine(field) + LinesBefore(utf8, decoded.offset);
   switch (decoded.kind) {
-    case csv::DecodeProblem::Kind::kInvalidUtf8:
+    case cp1250::DecodeProblem::Kind::kInvalidUtf8:
       problems.Add(CsvProblem::Kind::kInvalidUtf8, line, QuotedName(column),
                    messages::CsvInvalidUtf8(decoded.bytes));
       return false;
-    case csv::DecodeProblem::Kind::kNotInCodePage:
+    case cp1250::DecodeProblem::Kind::kNotInCodePage:
       problems.Add(CsvProblem::Kind::kNotInCodePage, line, QuotedName(column),
                    messages::CsvNotInCodePage(decoded.character, decoded.bytes));
       return false;
-    case csv::DecodeProblem::Kind::kNone:
+    case cp1250::DecodeProblem::Kind::kNone:
       break;
   }
   const std::size_t capacity = kColumnCapacities[column];
@@ -166,7 +167,7 @@ void ReadRows(csv::CsvReader& reader, const ImportOptions& options, CsvImport& i
 
 long long ExportList(RecordReader& list, ByteSink& sink) {
   csv::CsvWriter writer(sink);
-  writer.WriteRow(kCsvColumns);
+  writer.WriteRow(messages::kCsvColumns);
   RecordImage image;
   while (list.Position() < list.RecordCount()) {
     list.Read(image);

@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "catalogue/ByteStreams.h"
+#include "catalogue/CsvMessages.h"
 #include "catalogue/ListFile.h"
 #include "catalogue/ListLock.h"
 #include "catalogue/ProductionRecord.h"
 
 namespace discat {
 
-// The CSV columns, in the order of the record's fields and with their capacities.
-inline constexpr std::size_t kColumnCount = 5;
-inline constexpr std::array<std::string_view, kColumnCount> kCsvColumns = {
-    "Demo name", "Group", "Disk ID", "Size", "Comment"};
+// The CSV columns (named in messages::kCsvColumns), in the order of the record's fields and with
+// their capacities.
+inline constexpr std::size_t kColumnCount = messages::kCsvColumns.size();
 inline constexpr std::array<std::size_t, kColumnCount> kColumnCapacities = {80, 80, 20, 20, 80};
 
 // Writes a header row and one row for each record of the list, in file order, with the texts

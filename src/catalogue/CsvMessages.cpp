@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "catalogue/CsvCatalogue.h"
-
 namespace discat::messages {
 
 namespace {

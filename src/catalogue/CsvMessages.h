@@ -1,12 +1,19 @@
-// The texts of what can be wrong in a CSV text that is to become a catalogue. They name the
-// problem only; the line and column are put before them by whoever reports it.
+// The texts of a catalogue's CSV: the names of its columns, and what can be wrong in a CSV text
+// that is to become a catalogue. A problem's text names the problem only; the line and column
+// are put before it by whoever reports it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace discat::messages {
+
+// The names of the CSV columns, in the order of the record's fields: the header row of an export
+// and the names that an import looks for.
+inline constexpr std::array<std::string_view, 5> kCsvColumns = {"Demo name", "Group", "Disk ID",
+                                                                "Size", "Comment"};
 
 inline constexpr std::string_view kCsvUtf16 =
     "the file is in UTF-16; save it as UTF-8 to import it";

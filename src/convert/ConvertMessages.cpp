@@ -61,6 +61,14 @@ std::string UnrecognizedOption(std::string_view option) {
   return "unrecognized option '" + std::string(option) + "'";
 }
 
+std::string AmbiguousOption(std::string_view option) {
+  return "option '" + std::string(option) + "' is ambiguous";
+}
+
+std::string OptionTakesNoArgument(std::string_view name) {
+  return "option '--" + std::string(name) + "' doesn't allow an argument";
+}
+
 std::string InvalidShortOption(char option) {
   return std::string("invalid option -- '") + option + "'";
 }

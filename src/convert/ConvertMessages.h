@@ -21,6 +21,8 @@ inline constexpr std::string_view kTryHelp = "Try 'discat-convert --help' for mo
 inline constexpr std::string_view kMissingCommand = "missing command";
 inline constexpr std::string_view kReplaceAndAppend = "--replace and --append exclude each other";
 std::string UnrecognizedOption(std::string_view option);
+std::string AmbiguousOption(std::string_view option);
+std::string OptionTakesNoArgument(std::string_view name);
 std::string InvalidShortOption(char option);
 std::string UnknownCommand(std::string_view command);
 std::string ImportOnlyOption(std::string_view option);

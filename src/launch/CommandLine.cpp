@@ -1,35 +1,100 @@
 #include "launch/CommandLine.h"
 
+#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <string_view>
 
 #include "catalogue/Messages.h"
+#include "launch/LaunchMessages.h"
 
 namespace discat::launch {
 
 namespace {
 
-constexpr std::string_view kProgram = "discat";
-constexpr std::string_view kUsage = "Usage: discat [OPTION]... [FOLDER | FOLDER/discat.lst]\n";
-constexpr std::array<std::string_view, 2> kLongOptions = {"help", "version"};
+// The values getopt_long returns for the long options: above every character, so that optopt
+// tells a long option given an argument from an unknown short option.
+enum LongOption : int { kHelpOption = 0x100, kVersionOption };
 
-// The parts one after another. (Built by appending: GCC 12 warns falsely of overlapping copies
-// in "literal" + std::string at -O3.)
-std::string Join(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const std::string_view part : parts) text += part;
-  return text;
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The arguments as getopt_long reads them: a C vector with the program's name first, which it
+// reorders so that the operands follow the options.
+class ArgumentVector {
+ public:
+  explicit ArgumentVector(const std::vector<std::string>& arguments) {
+    texts_.emplace_back(messages::kProgram);
+    texts_.insert(texts_.end(), arguments.begin(), arguments.end());
+    for (std::string& text : texts_) pointers_.push_back(text.data());
+    pointers_.push_back(nullptr);
+  }
+  int Count() const { return static_cast<int>(texts_.size()); }
+  char** Pointers() { return pointers_.data(); }
+  // The argument at index in getopt_long's present order.
+  std::string_view At(int index) const { return pointers_[static_cast<std::size_t>(index)]; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<char*> pointers_;
+};
+
+// getopt_long keeps its place between calls: optind 0 starts it afresh (and has it read
+// POSIXLY_CORRECT again), so that every parse reads its own arguments. opterr 0 keeps it quiet,
+// since the mistakes are reported in the program's own words.
+void RestartGetopt() {
+  optind = 0;
+  opterr = 0;
 }
 
-std::string Quoted(std::string_view text) {
-  return Join({"'", text, "'"});
+// The next option, as getopt_long returns it: its value, '?' for a mistake, -1 after the last.
+int NextOption(ArgumentVector& arguments) {
+  return getopt_long(arguments.Count(), arguments.Pointers(), "", kLongOptions, nullptr);
+}
+
+std::string_view NameOf(int value) {
+  for (const option& long_option : kLongOptions) {
+    if (long_option.name != nullptr && long_option.val == value) return long_option.name;
+  }
+  return {};
+}
+
+// How many long options start with the name of "--name" or "--name=value".
+int OptionsStartingWith(std::string_view argument) {
+  const std::string_view body = argument.substr(2);
+  const std::string_view name = body.substr(0, body.find('='));
+  int count = 0;
+  for (const option& long_option : kLongOptions) {
+    if (long_option.name != nullptr && !name.empty() &&
+        std::string_view(long_option.name).starts_with(name)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// What getopt_long's '?' stands for. optopt holds the unknown short option, the value of a long
+// option given an argument it does not take, or 0 for a long option that is unknown or
+// ambiguous, which getopt_long has passed as a whole.
+std::string OptionMistake(const ArgumentVector& arguments) {
+  if (optopt >= kHelpOption) return messages::OptionTakesNoArgument(NameOf(optopt));
+  if (optopt != 0) return messages::InvalidShortOption(static_cast<char>(optopt));
+  const std::string_view argument = arguments.At(optind - 1);
+  if (OptionsStartingWith(argument) > 1) return messages::AmbiguousOption(argument);
+  return messages::UnrecognizedOption(argument);
+}
+
+CommandLine Answer(Request request) {
+  CommandLine result;
+  result.request = request;
+  return result;
 }
 
 CommandLine Mistake(std::string text, bool with_usage = false) {
@@ -46,37 +111,8 @@ CommandLine StartIn(std::string folder) {
   return result;
 }
 
-// "--name" or "--name=value", where name may be the start of one long option.
-CommandLine ReadLongOption(std::string_view argument) {
-  const std::string_view body = argument.substr(2);
-  const std::size_t equals = body.find('=');
-  const std::string_view name = body.substr(0, equals);
-  std::string_view match;
-  int matches = 0;
-  for (const std::string_view option : kLongOptions) {
-    if (option == name) {
-      match = option;
-      matches = 1;
-      break;
-    }
-    if (!name.empty() && option.starts_with(name)) {
-      match = option;
-      ++matches;
-    }
-  }
-  if (matches == 0) return Mistake(Join({"unrecognized option ", Quoted(argument)}), true);
-  if (matches > 1) return Mistake(Join({"option ", Quoted(argument), " is ambiguous"}), true);
-  if (equals != std::string_view::npos) {
-    return Mistake(Join({"option ", Quoted(Join({"--", match})), " doesn't allow an argument"}),
-                   true);
-  }
-  CommandLine result;
-  result.request = match == "help" ? Request::kHelp : Request::kVersion;
-  return result;
-}
-
 bool IsListFileName(const std::string& path) {
-  return std::filesystem::path(path).filename() == messages::kListFileName;
+  return std::filesystem::path(path).filename() == discat::messages::kListFileName;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -96,36 +132,36 @@ CommandLine ReadPath(const std::string& path) {
   if (stat(path.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) return StartIn(path);
     if (IsListFileName(path)) return StartIn(FolderOf(path));
-    return Mistake(
-        Join({Quoted(path), " is neither a folder nor a file named ", messages::kListFileName}));
+    return Mistake(messages::NotAFolderNorAListFile(path));
   }
   const int error = errno;
   if (error == ENOENT && IsListFileName(path) && IsFolder(FolderOf(path))) {
     return StartIn(FolderOf(path));
   }
-  return Mistake(Join({"cannot access ", Quoted(path), ": ", std::strerror(error)}));
+  return Mistake(messages::CannotAccess(path, std::strerror(error)));
 }
 
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-  bool options_ended = false;
-  std::vector<std::string> paths;
-  // Options count wherever they stand, and the first one decides, as with getopt_long.
-  for (const std::string& argument : arguments) {
-    if (!options_ended && argument == "--") {
-      options_ended = true;
-    } else if (!options_ended && argument.starts_with("--")) {
-      return ReadLongOption(argument);
-    } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
-      return Mistake(Join({"invalid option -- ", Quoted(argument.substr(1, 1))}), true);
-    } else {
-      paths.push_back(argument);
-    }
+  ArgumentVector argv(arguments);
+  RestartGetopt();
+  // The first option decides, wherever it stands.
+  switch (NextOption(argv)) {
+    case kHelpOption:
+      return Answer(Request::kHelp);
+    case kVersionOption:
+      return Answer(Request::kVersion);
+    case -1:
+      break;
+    default:
+      return Mistake(OptionMistake(argv), true);
   }
-  if (paths.size() > 1) return Mistake(Join({"extra operand ", Quoted(paths[1])}), true);
-  if (paths.empty()) return {};
-  return ReadPath(paths.front());
+  // Only operands are left, from optind on.
+  const int operands = argv.Count() - optind;
+  if (operands > 1) return Mistake(messages::ExtraOperand(argv.At(optind + 1)), true);
+  if (operands == 0) return {};
+  return ReadPath(std::string(argv.At(optind)));
 }
 
 std::optional<int> FollowCommandLine(const CommandLine& command_line, std::ostream& out,
@@ -133,60 +169,27 @@ std::optional<int> FollowCommandLine(const CommandLine& command_line, std::ostre
   switch (command_line.request) {
     case Request::kHelp:
     case Request::kVersion:
-      out << (command_line.request == Request::kHelp ? HelpText() : VersionText()) << std::flush;
+      out << (command_line.request == Request::kHelp ? messages::Help() : messages::Version())
+          << std::flush;
       if (!out) {
-        err << kProgram << ": write error\n";
+        err << messages::kProgram << ": " << messages::kWriteError << '\n';
         return kExitFailure;
       }
       return kExitSuccess;
     case Request::kMistake:
-      err << kProgram << ": " << command_line.mistake << '\n';
-      if (command_line.with_usage) {
-        err << kUsage << "Try '" << kProgram << " --help' for more information.\n";
-      }
+      err << messages::kProgram << ": " << command_line.mistake << '\n';
+      if (command_line.with_usage) err << messages::kUsage << messages::kTryHelp;
       return kExitUsage;
     case Request::kStart:
       break;
   }
   if (!command_line.folder.empty() && chdir(command_line.folder.c_str()) != 0) {
     const int error = errno;
-    err << kProgram << ": cannot enter folder " << Quoted(command_line.folder) << ": "
-        << std::strerror(error) << '\n';
+    err << messages::kProgram << ": "
+        << messages::CannotEnterFolder(command_line.folder, std::strerror(error)) << '\n';
     return kExitUsage;
   }
   return std::nullopt;
-}
-
-std::string HelpText() {
-  return std::string(kUsage) +
-         "Keep a catalogue of demoscene productions and the disks they are stored on,\n"
-         "in the file discat.lst.\n"
-         "\n"
-         "With FOLDER, or the path of a file named discat.lst, Discat works on\n"
-         "FOLDER/discat.lst exactly as if it had been started in FOLDER. Without an\n"
-         "argument it works on discat.lst in the working directory.\n"
-         "\n"
-         "      --help     display this help and exit\n"
-         "      --version  output version information and exit\n"
-         "\n"
-         "Exit status:\n"
-         " 0  if the window was closed, or the help or version was shown;\n"
-         " 1  if the help or version could not be written;\n"
-         " 2  if the command line is wrong: an unknown option, more than one path,\n"
-         "    or a path that is neither a folder nor a discat.lst in a folder.\n"
-         "\n"
-         "Discat home page: <" DISCAT_HOMEPAGE
-         ">\n"
-         "Full documentation: man discat\n";
-}
-
-std::string VersionText() {
-  return "discat (Discat) " DISCAT_VERSION
-         "\n"
-         "Copyright (C) 2026 The Discat developers.\n"
-         "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace discat::launch

@@ -6,7 +6,7 @@
 //   discat PATH/discat.lst       the same with the file's folder ("Open with" in a file manager)
 //   discat --help | --version
 //
-// Options follow the GNU conventions: long options may be shortened while they stay unique,
+// Options are read by getopt_long: long options may be shortened while they stay unique,
 // "--" ends the options, and a mistake is reported on standard error with exit status 2.
 #pragma once
 
@@ -49,8 +49,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // the window is to open.
 std::optional<int> FollowCommandLine(const CommandLine& command_line, std::ostream& out,
                                      std::ostream& err);
-
-std::string HelpText();
-std::string VersionText();
 
 }  // namespace discat::launch

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -82,6 +83,84 @@ TEST_F(ConvertCommandTest, WrongUsageIsRefusedWithAHint) {
                                   "\nTry 'discat-convert --help' for more information.\n");
     EXPECT_EQ(outcome.output, "");
   }
+}
+
+// The options as getopt_long reads them, wherever they stand: shortened while they stay unique,
+// no value after "=", and "--" before the operands that start with "-".
+TEST_F(ConvertCommandTest, ReadsOptionsAsGetoptLongDoes) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    // The start of the output, or the whole usage message without its hint.
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"--he"}, kDone, "Usage: discat-convert export [LIST] CSV\n"},
+      {{"check", "--vers"}, kDone, "discat-convert (Discat) 1.10\n"},
+      {{"--v", "--bogus"}, kFailure, "unrecognized option '--bogus'"},
+      {{"check", "--help=yes"}, kFailure, "option '--help' doesn't allow an argument"},
+      {{"import", "--rep=1", "x.csv"}, kFailure, "option '--replace' doesn't allow an argument"},
+      {{"--c", "check"}, kFailure, "option '--cut' belongs to import"},
+      {{"import", "x.csv", "--rep", "--app"},
+       kFailure,
+       "--replace and --append exclude each other"},
+      {{"--replaced", "import", "x.csv"}, kFailure, "unrecognized option '--replaced'"},
+      {{"check", "--=x"}, kFailure, "unrecognized option '--=x'"},
+      {{"check", "-vx"}, kFailure, "invalid option -- 'v'"},
+      {{"--", "--help"},
+       kFailure,
+       "unknown command '--help'; the commands are export, import, check"},
+      {{"export", "--", "a", "-b", "-c"}, kFailure, "extra operand '-c'"},
+      {{"check", "--", "--cut", "--help"}, kFailure, "extra operand '--help'"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += " [" + argument + "]";
+    SCOPED_TRACE("discat-convert" + shown);
+    testing::internal::CaptureStderr();
+    const Outcome outcome = Run(c.arguments);
+    // getopt_long itself says nothing: the program reports each mistake once.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.status == kDone) {
+      EXPECT_TRUE(outcome.output.starts_with(c.text)) << outcome.output;
+      EXPECT_EQ(outcome.errors, "");
+    } else {
+      EXPECT_EQ(outcome.errors, "discat-convert: " + c.text +
+                                    "\nTry 'discat-convert --help' for more information.\n");
+      EXPECT_EQ(outcome.output, "");
+    }
+  }
+}
+
+TEST_F(ConvertCommandTest, ShortenedImportOptionsImport) {
+  Write(Path("a.csv"), "Demo name\r\nFirst\r\n");
+  ASSERT_EQ(Run({"import", Path("a.csv"), list_}).status, kDone);
+  const std::string first = Read(list_);
+  EXPECT_EQ(Run({"import", Path("a.csv"), "--a", list_}).status, kDone);
+  EXPECT_EQ(Read(list_), first + first);
+  EXPECT_EQ(Run({"--re", "import", Path("a.csv"), list_}).status, kDone);
+  EXPECT_EQ(Read(list_), first);
+  // A CSV whose name starts with "-" follows "--".
+  Write(Path("-b.csv"), "Demo name\r\nFirst\r\n");
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder_);
+  const Outcome dashed = Run({"import", "--replace", "--", "-b.csv", list_});
+  fs::current_path(previous);
+  EXPECT_EQ(dashed.status, kDone) << dashed.errors;
+  EXPECT_EQ(Read(list_), first);
+}
+
+// With POSIXLY_CORRECT in the environment, getopt_long ends the options at the first operand.
+TEST_F(ConvertCommandTest, PosixlyCorrectEndsTheOptionsAtTheFirstOperand) {
+  ASSERT_EQ(setenv("POSIXLY_CORRECT", "1", 1), 0);
+  const Outcome help = Run({"--help", "check", "--bogus"});
+  const Outcome extra = Run({"check", "--help"});
+  ASSERT_EQ(unsetenv("POSIXLY_CORRECT"), 0);
+  EXPECT_EQ(help.status, kDone);
+  EXPECT_EQ(extra.errors, "discat-convert: --help: File not found.\n");
+  // Read afresh without it.
+  EXPECT_EQ(Run({"check", "--help"}).status, kDone);
 }
 
 TEST_F(ConvertCommandTest, HelpAndVersion) {

@@ -59,7 +59,7 @@ std::vector<Texts> LinesOf(const discat::PackedLines& packed) {
 std::string Exported(const std::vector<Texts>& lines) {
   Sink sink;
   discat::csv::CsvWriter writer(sink);
-  writer.WriteRow(discat::kCsvColumns);
+  writer.WriteRow(discat::messages::kCsvColumns);
   for (const Texts& line : lines) {
     const std::array<std::string_view, discat::kColumnCount> fields = {line[0], line[1], line[2],
                                                                        line[3], line[4]};

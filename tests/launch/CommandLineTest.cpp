@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -40,10 +41,27 @@ const ParseCase kParseCases[] = {
     {{"---"}, Request::kMistake, "unrecognized option '---'", true},
     {{"--=x"}, Request::kMistake, "unrecognized option '--=x'", true},
     {{"-x"}, Request::kMistake, "invalid option -- 'x'", true},
+    // A cluster of short options stops at its first; the next parse starts afresh.
+    {{"-xy"}, Request::kMistake, "invalid option -- 'x'", true},
+    {{"-yx", "catalogue"}, Request::kMistake, "invalid option -- 'y'", true},
     {{"-h"}, Request::kMistake, "invalid option -- 'h'", true},
     {{"--help=yes"}, Request::kMistake, "option '--help' doesn't allow an argument", true},
     {{"--vers=1"}, Request::kMistake, "option '--version' doesn't allow an argument", true},
     {{"catalogue", "empty"}, Request::kMistake, "extra operand 'empty'", true},
+    // As getopt_long reads them: shortened options with a value, options among operands, and
+    // "--", after which everything is an operand.
+    {{"--he"}, Request::kHelp, ""},
+    {{"--v"}, Request::kVersion, ""},
+    {{"--he=", "catalogue"}, Request::kMistake, "option '--help' doesn't allow an argument", true},
+    {{"--helpx"}, Request::kMistake, "unrecognized option '--helpx'", true},
+    {{"--hv"}, Request::kMistake, "unrecognized option '--hv'", true},
+    {{"catalogue", "--vers", "empty"}, Request::kVersion, ""},
+    {{"-", "--help"}, Request::kHelp, ""},
+    {{"catalogue", "--"}, Request::kStart, "catalogue"},
+    {{"--", "--help"}, Request::kMistake, "cannot access '--help': No such file or directory"},
+    {{"--", "catalogue", "--help"}, Request::kMistake, "extra operand '--help'", true},
+    {{"catalogue", "--", "-dash"}, Request::kMistake, "extra operand '-dash'", true},
+    {{"--", "--"}, Request::kMistake, "cannot access '--': No such file or directory"},
     // A folder.
     {{"catalogue"}, Request::kStart, "catalogue"},
     {{"catalogue/"}, Request::kStart, "catalogue/"},
@@ -127,6 +145,31 @@ TEST_F(CommandLineTest, SymbolicLinksAreFollowed) {
   EXPECT_EQ(ParseCommandLine({"discat.lst"}).folder, ".");
   EXPECT_EQ(ParseCommandLine({"dangling"}).mistake,
             "cannot access 'dangling': No such file or directory");
+}
+
+// With POSIXLY_CORRECT in the environment, getopt_long ends the options at the first operand.
+TEST_F(CommandLineTest, PosixlyCorrectEndsTheOptionsAtTheFirstOperand) {
+  ASSERT_EQ(setenv("POSIXLY_CORRECT", "1", 1), 0);
+  const CommandLine after_operand = ParseCommandLine({"catalogue", "--version"});
+  const CommandLine before_operand = ParseCommandLine({"--version", "catalogue"});
+  ASSERT_EQ(unsetenv("POSIXLY_CORRECT"), 0);
+  EXPECT_EQ(after_operand.request, Request::kMistake);
+  EXPECT_EQ(after_operand.mistake, "extra operand '--version'");
+  EXPECT_EQ(before_operand.request, Request::kVersion);
+  // Read afresh without it.
+  EXPECT_EQ(ParseCommandLine({"catalogue", "--version"}).request, Request::kVersion);
+}
+
+// The mistakes are reported once, by FollowCommandLine, in the program's own words.
+TEST_F(CommandLineTest, ParsingPrintsNothing) {
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"-x"}, {"--help=1"}, {"a", "b"}, {"--help"}}) {
+    ParseCommandLine(arguments);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 struct Followed {
