@@ -1,6 +1,5 @@
 #include "convert/ConvertCommand.h"
 
-#include <getopt.h>
 #include <sys/stat.h>
 
 #include <new>
@@ -13,6 +12,7 @@
 #include "catalogue/Messages.h"
 #include "convert/ConvertMessages.h"
 #include "convert/StopSignals.h"
+#include "options/OptionReader.h"
 
 namespace discat::convert {
 
@@ -59,101 +59,27 @@ void Print(Console& console, std::string_view text) {
   console.output.Write(text);
 }
 
-// The values getopt_long returns for the long options: above every character, so that optopt
-// tells a long option given an argument from an unknown short option.
 enum LongOption : int {
-  kReplaceOption = 0x100,
+  kReplaceOption = options::kFirstValue,
   kAppendOption,
   kCutOption,
   kHelpOption,
   kVersionOption,
 };
 
-constexpr option kLongOptions[] = {
-    {"replace", no_argument, nullptr, kReplaceOption},
-    {"append", no_argument, nullptr, kAppendOption},
-    {"cut", no_argument, nullptr, kCutOption},
-    {"help", no_argument, nullptr, kHelpOption},
-    {"version", no_argument, nullptr, kVersionOption},
-    {nullptr, 0, nullptr, 0},
-};
-
-// The arguments as getopt_long reads them: a C vector with the program's name first, which it
-// reorders so that the operands follow the options.
-class ArgumentVector {
- public:
-  explicit ArgumentVector(const std::vector<std::string>& arguments) {
-    texts_.emplace_back(messages::kProgram);
-    texts_.insert(texts_.end(), arguments.begin(), arguments.end());
-    for (std::string& text : texts_) pointers_.push_back(text.data());
-    pointers_.push_back(nullptr);
-  }
-  int Count() const { return static_cast<int>(texts_.size()); }
-  char** Pointers() { return pointers_.data(); }
-  // The argument at index in getopt_long's present order.
-  std::string_view At(int index) const { return pointers_[static_cast<std::size_t>(index)]; }
-
- private:
-  std::vector<std::string> texts_;
-  std::vector<char*> pointers_;
-};
-
-// getopt_long keeps its place between calls: optind 0 starts it afresh (and has it read
-// POSIXLY_CORRECT again), so that every run reads its own arguments. opterr 0 keeps it quiet,
-// since the mistakes are reported in the program's own words.
-void RestartGetopt() {
-  optind = 0;
-  opterr = 0;
-}
-
-// The next option, as getopt_long returns it: its value, '?' for a mistake, -1 after the last.
-int NextOption(ArgumentVector& arguments) {
-  return getopt_long(arguments.Count(), arguments.Pointers(), "", kLongOptions, nullptr);
-}
-
-std::string_view NameOf(int value) {
-  for (const option& long_option : kLongOptions) {
-    if (long_option.name != nullptr && long_option.val == value) return long_option.name;
-  }
-  return {};
-}
-
-// "--name", however shortened the option was given.
-std::string FullName(int value) {
-  return "--" + std::string(NameOf(value));
-}
-
-// How many long options start with the name of "--name" or "--name=value".
-int OptionsStartingWith(std::string_view argument) {
-  const std::string_view body = argument.substr(2);
-  const std::string_view name = body.substr(0, body.find('='));
-  int count = 0;
-  for (const option& long_option : kLongOptions) {
-    if (long_option.name != nullptr && !name.empty() &&
-        std::string_view(long_option.name).starts_with(name)) {
-      ++count;
-    }
-  }
-  return count;
-}
-
-// What getopt_long's '?' stands for. optopt holds the unknown short option, the value of a long
-// option given an argument it does not take, or 0 for a long option that is unknown or
-// ambiguous, which getopt_long has passed as a whole.
-std::string OptionMistake(const ArgumentVector& arguments) {
-  if (optopt >= kReplaceOption) return messages::OptionTakesNoArgument(NameOf(optopt));
-  if (optopt != 0) return messages::InvalidShortOption(static_cast<char>(optopt));
-  const std::string_view argument = arguments.At(optind - 1);
-  if (OptionsStartingWith(argument) > 1) return messages::AmbiguousOption(argument);
-  return messages::UnrecognizedOption(argument);
+std::vector<options::LongOption> LongOptions() {
+  return {{"replace", kReplaceOption},
+          {"append", kAppendOption},
+          {"cut", kCutOption},
+          {"help", kHelpOption},
+          {"version", kVersionOption}};
 }
 
 Invocation Parse(const std::vector<std::string>& arguments) {
-  ArgumentVector argv(arguments);
-  RestartGetopt();
+  options::OptionReader reader(messages::kProgram, arguments, LongOptions());
   Invocation invocation;
   // Every option counts, wherever it stands; the first mistake ends the parse.
-  for (int value = NextOption(argv); value != -1; value = NextOption(argv)) {
+  for (int value = reader.Next(); value != options::OptionReader::kEnd; value = reader.Next()) {
     switch (value) {
       case kHelpOption:
         invocation.help = true;
@@ -163,25 +89,26 @@ Invocation Parse(const std::vector<std::string>& arguments) {
         break;
       case kReplaceOption:
         invocation.replace = true;
-        invocation.import_options.push_back(FullName(value));
+        invocation.import_options.push_back(reader.FullName(value));
         break;
       case kAppendOption:
         invocation.append = true;
-        invocation.import_options.push_back(FullName(value));
+        invocation.import_options.push_back(reader.FullName(value));
         break;
       case kCutOption:
         invocation.cut = true;
-        invocation.import_options.push_back(FullName(value));
+        invocation.import_options.push_back(reader.FullName(value));
         break;
       default:
-        throw UsageError(OptionMistake(argv));
+        throw UsageError(reader.Mistake());
     }
   }
   if (invocation.help || invocation.version) return invocation;
-  // Only operands are left, from optind on: the command and its own.
-  if (optind == argv.Count()) throw UsageError(std::string(messages::kMissingCommand));
-  invocation.command = argv.At(optind);
-  for (int i = optind + 1; i < argv.Count(); ++i) invocation.operands.emplace_back(argv.At(i));
+  // Only operands are left: the command and its own.
+  std::vector<std::string> operands = reader.Operands();
+  if (operands.empty()) throw UsageError(std::string(messages::kMissingCommand));
+  invocation.command = operands.front();
+  invocation.operands.assign(operands.begin() + 1, operands.end());
   return invocation;
 }
 

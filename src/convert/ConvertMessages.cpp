@@ -57,22 +57,6 @@ std::string Version() {
   return "discat-convert (Discat) " DISCAT_VERSION "\n";
 }
 
-std::string UnrecognizedOption(std::string_view option) {
-  return "unrecognized option '" + std::string(option) + "'";
-}
-
-std::string AmbiguousOption(std::string_view option) {
-  return "option '" + std::string(option) + "' is ambiguous";
-}
-
-std::string OptionTakesNoArgument(std::string_view name) {
-  return "option '--" + std::string(name) + "' doesn't allow an argument";
-}
-
-std::string InvalidShortOption(char option) {
-  return std::string("invalid option -- '") + option + "'";
-}
-
 std::string UnknownCommand(std::string_view command) {
   return "unknown command '" + std::string(command) + "'; the commands are export, import, check";
 }

@@ -1,6 +1,5 @@
 #include "launch/CommandLine.h"
 
-#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,84 +10,16 @@
 
 #include "catalogue/Messages.h"
 #include "launch/LaunchMessages.h"
+#include "options/OptionReader.h"
 
 namespace discat::launch {
 
 namespace {
 
-// The values getopt_long returns for the long options: above every character, so that optopt
-// tells a long option given an argument from an unknown short option.
-enum LongOption : int { kHelpOption = 0x100, kVersionOption };
+enum LongOption : int { kHelpOption = options::kFirstValue, kVersionOption };
 
-constexpr option kLongOptions[] = {
-    {"help", no_argument, nullptr, kHelpOption},
-    {"version", no_argument, nullptr, kVersionOption},
-    {nullptr, 0, nullptr, 0},
-};
-
-// The arguments as getopt_long reads them: a C vector with the program's name first, which it
-// reorders so that the operands follow the options.
-class ArgumentVector {
- public:
-  explicit ArgumentVector(const std::vector<std::string>& arguments) {
-    texts_.emplace_back(messages::kProgram);
-    texts_.insert(texts_.end(), arguments.begin(), arguments.end());
-    for (std::string& text : texts_) pointers_.push_back(text.data());
-    pointers_.push_back(nullptr);
-  }
-  int Count() const { return static_cast<int>(texts_.size()); }
-  char** Pointers() { return pointers_.data(); }
-  // The argument at index in getopt_long's present order.
-  std::string_view At(int index) const { return pointers_[static_cast<std::size_t>(index)]; }
-
- private:
-  std::vector<std::string> texts_;
-  std::vector<char*> pointers_;
-};
-
-// getopt_long keeps its place between calls: optind 0 starts it afresh (and has it read
-// POSIXLY_CORRECT again), so that every parse reads its own arguments. opterr 0 keeps it quiet,
-// since the mistakes are reported in the program's own words.
-void RestartGetopt() {
-  optind = 0;
-  opterr = 0;
-}
-
-// The next option, as getopt_long returns it: its value, '?' for a mistake, -1 after the last.
-int NextOption(ArgumentVector& arguments) {
-  return getopt_long(arguments.Count(), arguments.Pointers(), "", kLongOptions, nullptr);
-}
-
-std::string_view NameOf(int value) {
-  for (const option& long_option : kLongOptions) {
-    if (long_option.name != nullptr && long_option.val == value) return long_option.name;
-  }
-  return {};
-}
-
-// How many long options start with the name of "--name" or "--name=value".
-int OptionsStartingWith(std::string_view argument) {
-  const std::string_view body = argument.substr(2);
-  const std::string_view name = body.substr(0, body.find('='));
-  int count = 0;
-  for (const option& long_option : kLongOptions) {
-    if (long_option.name != nullptr && !name.empty() &&
-        std::string_view(long_option.name).starts_with(name)) {
-      ++count;
-    }
-  }
-  return count;
-}
-
-// What getopt_long's '?' stands for. optopt holds the unknown short option, the value of a long
-// option given an argument it does not take, or 0 for a long option that is unknown or
-// ambiguous, which getopt_long has passed as a whole.
-std::string OptionMistake(const ArgumentVector& arguments) {
-  if (optopt >= kHelpOption) return messages::OptionTakesNoArgument(NameOf(optopt));
-  if (optopt != 0) return messages::InvalidShortOption(static_cast<char>(optopt));
-  const std::string_view argument = arguments.At(optind - 1);
-  if (OptionsStartingWith(argument) > 1) return messages::AmbiguousOption(argument);
-  return messages::UnrecognizedOption(argument);
+std::vector<options::LongOption> LongOptions() {
+  return {{"help", kHelpOption}, {"version", kVersionOption}};
 }
 
 CommandLine Answer(Request request) {
@@ -144,24 +75,22 @@ CommandLine ReadPath(const std::string& path) {
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-  ArgumentVector argv(arguments);
-  RestartGetopt();
+  options::OptionReader reader(messages::kProgram, arguments, LongOptions());
   // The first option decides, wherever it stands.
-  switch (NextOption(argv)) {
+  switch (reader.Next()) {
     case kHelpOption:
       return Answer(Request::kHelp);
     case kVersionOption:
       return Answer(Request::kVersion);
-    case -1:
+    case options::OptionReader::kEnd:
       break;
     default:
-      return Mistake(OptionMistake(argv), true);
+      return Mistake(reader.Mistake(), true);
   }
-  // Only operands are left, from optind on.
-  const int operands = argv.Count() - optind;
-  if (operands > 1) return Mistake(messages::ExtraOperand(argv.At(optind + 1)), true);
-  if (operands == 0) return {};
-  return ReadPath(std::string(argv.At(optind)));
+  const std::vector<std::string> operands = reader.Operands();
+  if (operands.size() > 1) return Mistake(messages::ExtraOperand(operands[1]), true);
+  if (operands.empty()) return {};
+  return ReadPath(operands[0]);
 }
 
 std::optional<int> FollowCommandLine(const CommandLine& command_line, std::ostream& out,

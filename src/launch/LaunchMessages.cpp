@@ -54,22 +54,6 @@ std::string Version() {
          "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-std::string UnrecognizedOption(std::string_view argument) {
-  return Join({"unrecognized option ", Quoted(argument)});
-}
-
-std::string AmbiguousOption(std::string_view argument) {
-  return Join({"option ", Quoted(argument), " is ambiguous"});
-}
-
-std::string OptionTakesNoArgument(std::string_view name) {
-  return Join({"option ", Quoted(Join({"--", name})), " doesn't allow an argument"});
-}
-
-std::string InvalidShortOption(char option) {
-  return Join({"invalid option -- ", Quoted(std::string_view(&option, 1))});
-}
-
 std::string ExtraOperand(std::string_view operand) {
   return Join({"extra operand ", Quoted(operand)});
 }

@@ -16,11 +16,8 @@ inline constexpr std::string_view kWriteError = "write error";
 std::string Help();
 std::string Version();
 
-// Mistakes in the options or their number, reported with the usage.
-std::string UnrecognizedOption(std::string_view argument);
-std::string AmbiguousOption(std::string_view argument);
-std::string OptionTakesNoArgument(std::string_view name);
-std::string InvalidShortOption(char option);
+// Mistakes in the number of operands, reported with the usage (the options' own mistakes come
+// from the option reader).
 std::string ExtraOperand(std::string_view operand);
 
 // Mistakes in the path, reported alone.
