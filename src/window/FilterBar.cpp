@@ -137,6 +137,9 @@ void Tmainform::Setfilters1Click() {
 }
 
 void Tmainform::Button1Click() {
+  // The fill's room comes before any line's flag changes, so that running out of memory leaves
+  // the lines and the grid as they were.
+  shown_lines.MakeRoomForShownEntries();
   ApplyFilters();
   UpdateFilterState();
   FillGrid();
