@@ -116,4 +116,21 @@ void RunFullLengthStartup(long long count) {
   MeasureStartup(folder.ListFile(), boxes, "full_length_");
 }
 
+void RunLargeEditing(long long count) {
+  const BenchFolder folder;
+  sample::WriteSampleFile(folder.ListFile(), 0);
+  SilentBoxes boxes;
+  Tmainform form(boxes, folder.ListFile());
+  ProductionList& list = *form.production_list;
+  list.Reserve(static_cast<std::size_t>(count));
+  for (long long i = 0; i < count; ++i) {
+    ProductionRecord* record = list.NewRecord();
+    sample::MakeRecord(static_cast<std::uint64_t>(i), *record);
+    list.Add(record);
+  }
+  form.FillGrid();
+  Report("large_records", static_cast<double>(count), "lines");
+  RunEditingBenchmarks(form, "large_");
+}
+
 }  // namespace discat::bench
