@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/FilterRules.h"
 #include "window/Unit1.h"
@@ -169,8 +170,13 @@ void Tmainform::ApplyFilters() {
   const int count = production_list->Count();
   if (count == 0) return;
   const PreparedFilters filters(ReadFilterSettings(*this));
+  // After a sort the records lie all over memory in list order; fetching a few ahead lets their
+  // reads overlap.
+  const std::vector<ProductionRecord*>& entries = production_list->Entries();
   for (int i = 0; i < count; ++i) {
-    ProductionRecord& record = *production_list->At(i);
+    if (i + kPrefetchDistance < count)
+      PrefetchRecord(entries[static_cast<std::size_t>(i + kPrefetchDistance)]);
+    ProductionRecord& record = *entries[static_cast<std::size_t>(i)];
     record.shown = PassesFilters(record, filters) ? 1 : 0;
   }
 }
