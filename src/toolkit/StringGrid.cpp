@@ -3,9 +3,13 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHeaderView>
+#include <QSemaphore>
 #include <QTableView>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "toolkit/Fonts.h"
@@ -20,6 +24,34 @@ namespace {
 // The fixed cells of the grid: the header row and the row-number column.
 const QColor kFixedCellColour(212, 208, 200);
 constexpr int kRowHeight = 16;
+// What Qt's view keeps for each row (the hidden row header's sections among it), with room to
+// spare, and what an error box needs to open after the rows.
+constexpr std::size_t kViewBytesPerRow = 32;
+constexpr std::size_t kViewReserveBytes = std::size_t{16} << 20;
+
+// Qt paints large areas on the threads of its global pool and waits for them; once the address
+// space is used up, a thread can no longer be made and that wait never ends. So the pool's
+// threads are made once, when the first grid is, while memory is still to be had, and they never
+// retire.
+void KeepPaintingThreads() {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setExpiryTimeout(-1);
+  // Each task waits until every one has started, so that each has a thread of its own.
+  const int threads = pool->maxThreadCount();
+  const auto started = std::make_shared<QSemaphore>();
+  const auto go_on = std::make_shared<QSemaphore>();
+  for (int i = 0; i < threads; ++i) {
+    pool->start([started, go_on] {
+      started->release();
+      go_on->acquire();
+    });
+  }
+  started->tryAcquire(threads, 5000);
+  go_on->release(threads);
+}
 
 }  // namespace
 
@@ -148,6 +180,7 @@ GridIndexError::GridIndexError() : std::out_of_range(std::string(messages::kGrid
 
 StringGrid::StringGrid(FormWindow& form, const GridSource& source)
     : view_(new GridTableView(&form)) {
+  KeepPaintingThreads();
   model_ = new GridModel(source, view_);
   view_->setModel(model_);
   view_->setFont(ProgramFont());
@@ -202,6 +235,15 @@ std::string StringGrid::Cell(int column, int row) const {
 void StringGrid::SetHeader(int column, std::string_view text) {
   if (column < 0 || column >= kColumns) throw GridIndexError();
   model_->SetHeader(column, text);
+}
+
+void StringGrid::MakeRoomFor(int data_rows) const {
+  const auto rows = static_cast<std::size_t>(std::max(data_rows, 1));
+  // Volatile, so that the compiler keeps the trial allocation.
+  void* volatile trial = std::malloc(rows * kViewBytesPerRow + kViewReserveBytes);
+  const bool room = trial != nullptr;
+  std::free(trial);
+  if (!room) throw std::bad_alloc();
 }
 
 void StringGrid::Refill(const std::function<void()>& change) {

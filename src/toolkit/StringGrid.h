@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ class StringGrid {
   // The text that the cell shows; row 0 is the header.
   std::string Cell(int column, int row) const;
   void SetHeader(int column, std::string_view text);
+
+  // Fails with std::bad_alloc when the view has no room for data_rows rows, with some to spare
+  // for a box after them. Qt's view keeps a little memory for every row, and it cannot survive an
+  // allocation that fails while it takes them in, so the room is tried before the source grows.
+  void MakeRoomFor(int data_rows) const;
 
   // The source changes as a whole inside change, which must not fail. Afterwards row 1 is the
   // selected row and the grid shows its first rows.

@@ -149,12 +149,14 @@ void Tmainform::InsertLine() {
   record->shown = 1;
   try {
     shown_lines.KeepTypedTexts(*record, edits.View());
+    discat->MakeRoomFor(shown_lines.DataRows() + 1);
     production_list->Insert(r - 1, record);
   } catch (...) {
     shown_lines.ForgetTypedTexts(*record);
     production_list->FreeRecord(record);
     throw;
   }
+  shown_lines.LineInserted();
   discat->RowsChangedFrom(r);
   StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }
@@ -169,6 +171,7 @@ void Tmainform::Deleteline1Click() {
   const long long entry = shown_lines.EntryOfRow(r);
   ProductionRecord* record = production_list->At(entry);
   production_list->Remove(entry);
+  shown_lines.LineRemoved();
   shown_lines.ForgetTypedTexts(*record);
   production_list->FreeRecord(record);
   // The rows below move up by one; deleting the only line leaves the blank row of an empty

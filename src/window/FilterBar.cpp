@@ -138,8 +138,9 @@ void Tmainform::Setfilters1Click() {
 }
 
 void Tmainform::Button1Click() {
-  // The fill's room comes before any line's flag changes, so that running out of memory leaves
-  // the lines and the grid as they were.
+  // The fill's room comes before any line's flag changes; the new settings may switch a filter
+  // on, so the room for the index of shown lines is taken too.
+  discat->MakeRoomFor(production_list->Count());
   shown_lines.MakeRoomForShownEntries();
   ApplyFilters();
   UpdateFilterState();

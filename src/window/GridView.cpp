@@ -10,16 +10,14 @@ namespace discat {
 void Tmainform::FillGrid() {
   StatusBar1->SetText(messages::kGridFilling);
   // While every line is shown, row r is list entry r - 1 and there is nothing to build. A filter
-  // needs the index of the shown lines, whose room is taken before the grid changes, so that
-  // running out of it leaves the grid showing the lines it showed.
+  // needs the index of the shown lines. The room for it and for the view's rows is taken before
+  // the grid changes, so that running out of it leaves the grid showing the lines it showed.
   const bool every_line = filters_off == 1;
-  if (!every_line) {
-    try {
-      shown_lines.MakeRoomForShownEntries();
-    } catch (const std::bad_alloc&) {
-      StatusBar1->SetText(messages::TotalLines(shown_lines.DataRows()));
-      throw;
-    }
+  try {
+    MakeRoomForFill();
+  } catch (const std::bad_alloc&) {
+    StatusBar1->SetText(messages::TotalLines(shown_lines.DataRows()));
+    throw;
   }
   discat->Refill([this, every_line] {
     if (every_line) {
@@ -29,6 +27,11 @@ void Tmainform::FillGrid() {
     }
   });
   StatusBar1->SetText(messages::TotalLines(shown_lines.DataRows()));
+}
+
+void Tmainform::MakeRoomForFill() {
+  discat->MakeRoomFor(production_list->Count());
+  if (filters_off != 1) shown_lines.MakeRoomForShownEntries();
 }
 
 }  // namespace discat

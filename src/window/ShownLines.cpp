@@ -24,12 +24,16 @@ std::string_view FieldText(const ProductionRecord& record, int column) {
 }  // namespace
 
 int ShownLines::DataRows() const {
-  return filtered_ ? static_cast<int>(shown_entries_.size()) : list_->Count();
+  return filtered_ ? static_cast<int>(shown_entries_.size()) : rows_;
 }
 
 std::string ShownLines::CellText(int column, int row) const {
   if (column == 0) return std::to_string(row);
-  const ProductionRecord& record = *list_->At(EntryOfRow(row));
+  // The view asks while it paints, where a failure could not be reported; a row whose line has
+  // gone shows blank cells until the next fill.
+  const long long entry = EntryOfRow(row);
+  if (entry >= list_->Count()) return {};
+  const ProductionRecord& record = *list_->At(entry);
   if (!typed_texts_.empty()) {
     const auto typed = typed_texts_.find(&record);
     if (typed != typed_texts_.end()) return typed->second[static_cast<std::size_t>(column - 1)];
@@ -43,6 +47,7 @@ void ShownLines::MakeRoomForShownEntries() {
 
 void ShownLines::ShowEveryLine() noexcept {
   filtered_ = false;
+  rows_ = list_->Count();
   shown_entries_.clear();
   typed_texts_.clear();
 }
@@ -61,9 +66,8 @@ void ShownLines::ShowFlaggedLines() noexcept {
 }
 
 long long ShownLines::EntryOfRow(int row) const {
-  if (!filtered_) return row - 1;
-  const auto k = static_cast<std::size_t>(row - 1);
-  return row >= 1 && k < shown_entries_.size() ? shown_entries_[k] : -1;
+  if (row < 1 || row > DataRows()) return list_->Count();
+  return filtered_ ? shown_entries_[static_cast<std::size_t>(row - 1)] : row - 1;
 }
 
 void ShownLines::KeepTypedTexts(const ProductionRecord& record, const LineTexts& typed) {

@@ -50,6 +50,10 @@ class Tmainform {
   void AddLoadedRecord(const RecordImage& image);
   void SaveList();
   void FillGrid();
+  // Takes the memory that a fill of every line, or of the shown lines while a filter is on, will
+  // need; std::bad_alloc when there is none. Run before a line or its flag changes, so that
+  // running out of memory leaves the lines and the grid as they were.
+  void MakeRoomForFill();
 
   // Sort by.
   void Name1Click();
