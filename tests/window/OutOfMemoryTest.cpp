@@ -330,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, FailedFillTest, ::testing::ValuesIn(FailedFil
                          });
 
 // A copy of Discat capped at the given megabytes of address space, on its own copy of a million
-// lines, opens, sorts, filters, shows every line again, inserts a line and closes, saving.
+// lines, opens, sorts, filters, shows every line again, inserts a line and closes, saving. No cap
+// hangs or crashes it, and the list file keeps every line.
 class AddressSpaceCapTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -407,6 +408,9 @@ TEST_F(AddressSpaceCapTest, NoCapCrashesTheWindowOrLeavesAGridAndAViewThatDisagr
     }
     EXPECT_EQ(names, std::vector<std::string>{"discat.lst"});
     EXPECT_EQ(fs::file_size(list) % sizeof(ProductionRecord), 0u);
+    // Every line is kept: the file holds the million lines, and the inserted one when it went in.
+    const auto lines_saved = fs::file_size(list) / sizeof(ProductionRecord);
+    EXPECT_TRUE(lines_saved == 1000000 || lines_saved == 1000001) << lines_saved << " lines";
   }
   // The caps reach from too little memory to enough.
   EXPECT_GT(caps_with_failures, 0);
