@@ -62,6 +62,8 @@ const GridInputCase kGridInputCases[] = {
     {"a right click on another row", 1,
      [](QTableView* view) { ClickCell(view, 8, 3, Qt::RightButton); }, 8},
     {"the down arrow", 1, [](QTableView* view) { QTest::keyClick(view, Qt::Key_Down); }, 6},
+    {"Ctrl with the down arrow", 1,
+     [](QTableView* view) { QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier); }, 6},
 };
 
 class GridInputTest : public WindowTest, public ::testing::WithParamInterface<GridInputCase> {
