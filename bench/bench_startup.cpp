@@ -86,14 +86,12 @@ std::unique_ptr<Tmainform> MeasureStartup(const std::string& list_file, SilentBo
   const auto loaded = std::chrono::steady_clock::now();
   Report(prefix + "startup_formcreate_to_fillgrid",
          std::chrono::duration<double>(loaded - start).count(), "s");
-  form->discat->Sync();
   Report(prefix + "peak_resident_memory", PeakResidentMegabytes(), "MB");
   Report(prefix + "peak_memory_per_file_size", PeakResidentMegabytes() * 1048576.0 / file_bytes,
          "ratio");
   // The fill alone, as every sort and every filter runs it again.
   const auto fill_start = std::chrono::steady_clock::now();
   form->FillGrid();
-  form->discat->Sync();
   Report(prefix + "fillgrid_with_view_sync",
          std::chrono::duration<double>(std::chrono::steady_clock::now() - fill_start).count(), "s");
   return form;
@@ -116,6 +114,23 @@ void RunFullLengthStartup(long long count) {
   WriteCatalogue(folder.ListFile(), count, sample::TextLengths::kFull, "full_length_");
   SilentBoxes boxes;
   MeasureStartup(folder.ListFile(), boxes, "full_length_");
+}
+
+void RunLargeEditing(long long count) {
+  const BenchFolder folder;
+  sample::WriteSampleFile(folder.ListFile(), 0);
+  SilentBoxes boxes;
+  Tmainform form(boxes, folder.ListFile());
+  ProductionList& list = *form.production_list;
+  list.Reserve(static_cast<std::size_t>(count));
+  for (long long i = 0; i < count; ++i) {
+    ProductionRecord* record = list.NewRecord();
+    sample::MakeRecord(static_cast<std::uint64_t>(i), *record);
+    list.Add(record);
+  }
+  form.FillGrid();
+  Report("large_records", static_cast<double>(count), "lines");
+  RunEditingBenchmarks(form, "large_");
 }
 
 }  // namespace discat::bench

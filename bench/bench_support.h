@@ -29,7 +29,8 @@ void RunCommandBenchmarks(Tmainform& form);
 // Each group of commands, measured on the loaded window (one file each).
 void RunSortAndFindBenchmarks(Tmainform& form);
 void RunFilterBenchmarks(Tmainform& form);
-void RunEditingBenchmarks(Tmainform& form);
+// Line editing's figures are named with prefix before their names.
+void RunEditingBenchmarks(Tmainform& form, const std::string& prefix = "");
 // discat-convert's export and import of the list file, against iconv on the same file.
 void RunConvertBenchmarks(const std::string& folder, const std::string& list_file);
 // Runs every measurement on a catalogue of count lines.
@@ -37,5 +38,8 @@ void Run(long long count);
 // Measures only the start-up on a catalogue of count lines whose texts are all at full length.
 // Run in a process of its own, so that its peak memory is not the other catalogue's.
 void RunFullLengthStartup(long long count);
+// Measures only line editing, on a catalogue of count lines made in memory rather than read from
+// a file, so that a very large one costs no disk; its figures begin with "large_".
+void RunLargeEditing(long long count);
 
 }  // namespace discat::bench

@@ -49,13 +49,6 @@ LineTexts TextsOf(const ProductionRecord& record) {
           record.comment.View()};
 }
 
-// The cells get the texts before any cutting to the record's field widths.
-void WriteCells(toolkit::StringGrid& grid, int row, const EditTexts& edits) {
-  for (int column = 1; column <= 5; ++column) {
-    grid.SetCell(column, row, edits.texts[static_cast<std::size_t>(column - 1)]);
-  }
-}
-
 }  // namespace
 
 void Tmainform::BuildEditBar() {
@@ -97,10 +90,9 @@ void Tmainform::Loadlist1Click() {
     guard_.Boxes().Information(messages::kCannotEdit);
     return;
   }
-  RefillIncompleteGrid();
   edit_mode = "edit";
   const int r = discat->SelectedRow();
-  const ProductionRecord& record = *production_list->At(r - 1);
+  const ProductionRecord& record = *production_list->At(shown_lines.EntryOfRow(r));
   WriteEdits(*this, TextsOf(record));
   CoolBar3->Show();
 }
@@ -110,7 +102,6 @@ void Tmainform::Insertline1Click() {
     guard_.Boxes().Information(messages::kCannotInsert);
     return;
   }
-  RefillIncompleteGrid();
   edit_mode = "insert";
   WriteEdits(*this, {});
   CoolBar3->Show();
@@ -129,10 +120,12 @@ void Tmainform::Button3Click() {
   if (edit_mode == "insert") InsertLine();
   if (edit_mode == "edit") {
     const int r = discat->SelectedRow();
-    ProductionRecord& record = *production_list->At(r - 1);
+    ProductionRecord& record = *production_list->At(shown_lines.EntryOfRow(r));
     const EditTexts edits = ReadEdits(*this);
+    // The row shows the texts before any cutting to the record's field widths.
+    shown_lines.KeepTypedTexts(record, edits.View());
     CopyLineTexts(record, edits.View());
-    ChangeGridRows([this, r, &edits] { WriteCells(*discat, r, edits); });
+    discat->RowsChangedFrom(r);
   }
   CoolBar3->Hide();
   discat->SetFocus();
@@ -144,39 +137,27 @@ void Tmainform::Button4Click() {
 }
 
 void Tmainform::InsertLine() {
-  const int n = production_list->Count();
   const int r = discat->SelectedRow();
   const EditTexts edits = ReadEdits(*this);
 
-  // The list first: when its room runs out, neither the list nor the grid has changed.
+  // Whatever fails for want of memory comes before the list changes, and the grid shows the new
+  // line only once it is in the list: a failure leaves both as they were, with the bar still
+  // open for another "OK". Row r shows list entry r - 1, or nothing in an empty catalogue, and
+  // the new line goes before it.
   ProductionRecord* record = production_list->NewRecord();
   CopyLineTexts(*record, edits.View());
   record->shown = 1;
   try {
+    shown_lines.KeepTypedTexts(*record, edits.View());
+    discat->MakeRoomFor(shown_lines.DataRows() + 1);
     production_list->Insert(r - 1, record);
   } catch (...) {
+    shown_lines.ForgetTypedTexts(*record);
     production_list->FreeRecord(record);
     throw;
   }
-
-  // Grid: open row r by moving the rows below it down, from the bottom up. An empty catalogue
-  // shows only its blank row, which the new line takes. When memory runs out here, the line is
-  // taken out of the list again, so that "OK" in the bar, still open, can try once more.
-  try {
-    ChangeGridRows([this, n, r, &edits] {
-      if (n != 0) {
-        discat->SetRowCount(discat->RowCount() + 1);
-        for (int i = discat->RowCount() - 1; i >= r + 1; --i) discat->CopyRow(i, i - 1);
-      }
-      WriteCells(*discat, r, edits);
-      NumberRowsFrom(r);
-    });
-  } catch (const std::bad_alloc&) {
-    production_list->Remove(r - 1);
-    production_list->FreeRecord(record);
-    StatusBar1->SetText(messages::TotalLines(production_list->Count()));
-    throw;
-  }
+  shown_lines.LineInserted();
+  discat->RowsChangedFrom(r);
   StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }
 
@@ -185,24 +166,17 @@ void Tmainform::Deleteline1Click() {
     guard_.Boxes().Information(messages::kCannotDelete);
     return;
   }
-  // The user sees the lines again before one of them goes.
-  if (RefillIncompleteGrid()) return;
   list_changed = 1;
   const int r = discat->SelectedRow();
-  ProductionRecord* record = production_list->At(r - 1);
-  production_list->Remove(r - 1);
+  const long long entry = shown_lines.EntryOfRow(r);
+  ProductionRecord* record = production_list->At(entry);
+  production_list->Remove(entry);
+  shown_lines.LineRemoved();
+  shown_lines.ForgetTypedTexts(*record);
   production_list->FreeRecord(record);
-
-  ChangeGridRows([this, r] {
-    const int last = discat->RowCount() - 1;
-    for (int i = r; i <= last - 1; ++i) discat->CopyRow(i, i + 1);
-    if (production_list->Count() == 0) {
-      ShowBlankRow();
-    } else {
-      discat->SetRowCount(discat->RowCount() - 1);
-      NumberRowsFrom(r);
-    }
-  });
+  // The rows below move up by one; deleting the only line leaves the blank row of an empty
+  // catalogue.
+  discat->RowsChangedFrom(r);
   StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }
 

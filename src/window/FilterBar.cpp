@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/FilterRules.h"
 #include "window/Unit1.h"
@@ -137,6 +138,10 @@ void Tmainform::Setfilters1Click() {
 }
 
 void Tmainform::Button1Click() {
+  // The fill's room comes before any line's flag changes; the new settings may switch a filter
+  // on, so the room for the index of shown lines is taken too.
+  discat->MakeRoomFor(production_list->Count());
+  shown_lines.MakeRoomForShownEntries();
   ApplyFilters();
   UpdateFilterState();
   FillGrid();
@@ -166,8 +171,13 @@ void Tmainform::ApplyFilters() {
   const int count = production_list->Count();
   if (count == 0) return;
   const PreparedFilters filters(ReadFilterSettings(*this));
+  // After a sort the records lie all over memory in list order; fetching a few ahead lets their
+  // reads overlap.
+  const std::vector<ProductionRecord*>& entries = production_list->Entries();
   for (int i = 0; i < count; ++i) {
-    ProductionRecord& record = *production_list->At(i);
+    if (i + kPrefetchDistance < count)
+      PrefetchRecord(entries[static_cast<std::size_t>(i + kPrefetchDistance)]);
+    ProductionRecord& record = *entries[static_cast<std::size_t>(i)];
     record.shown = PassesFilters(record, filters) ? 1 : 0;
   }
 }

@@ -103,7 +103,6 @@ void Tmainform::FindNext() {
 // Walks the list from find_index, counting the shown records in find_row, and selects the grid
 // row of the first shown record that contains the text in a ticked column.
 void Tmainform::ScanForText(const std::string& text, const std::string& not_found_message) {
-  RefillIncompleteGrid();
   RecountStaleFindRow();
   const FindStep step = WalkToNextMatch(*production_list, {find_index, find_row},
                                         UpperCaseNeedle(text), TickedColumns(*this));

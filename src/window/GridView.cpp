@@ -1,8 +1,7 @@
-// FillGrid, the only operation that rebuilds the grid as a whole, and the row steps that line
-// editing shares with it.
-#include <functional>
+// FillGrid, the only operation that rebuilds the grid as a whole. The grid copies no text: it
+// shows shown_lines, which maps its rows to the catalogue's lines, and the fill only chooses that
+// mapping anew.
 #include <new>
-#include <string>
 
 #include "window/Unit1.h"
 
@@ -10,61 +9,29 @@ namespace discat {
 
 void Tmainform::FillGrid() {
   StatusBar1->SetText(messages::kGridFilling);
-  int n = 0;
-  ChangeGridRows([this, &n] {
-    discat->SetRowCount(2);
-    int r = 1;
-    const int count = production_list->Count();
-    for (int i = 0; i < count; ++i) {
-      if (i + kPrefetchDistance < count) PrefetchRecord(production_list->At(i + kPrefetchDistance));
-      const ProductionRecord& record = *production_list->At(i);
-      if (record.shown != 1) continue;
-      discat->SetNumberCell(0, r, r);
-      discat->SetCell(1, r, record.demo_name.View());
-      discat->SetCell(2, r, record.group.View());
-      discat->SetCell(3, r, record.disk_id.View());
-      discat->SetCell(4, r, record.size.View());
-      discat->SetCell(5, r, record.comment.View());
-      discat->SetRowCount(discat->RowCount() + 1);
-      ++r;
-    }
-    n = r - 1;
-    if (n == 0) {
-      ShowBlankRow();
-    } else {
-      discat->SetRowCount(discat->RowCount() - 1);
-    }
-  });
-  grid_incomplete_ = false;
-  StatusBar1->SetText(messages::TotalLines(n));
-}
-
-bool Tmainform::RefillIncompleteGrid() {
-  if (!grid_incomplete_) return false;
-  FillGrid();
-  return true;
-}
-
-void Tmainform::ChangeGridRows(const std::function<void()>& change) {
+  // While every line is shown, row r is list entry r - 1 and there is nothing to build. A filter
+  // needs the index of the shown lines. The room for it and for the view's rows is taken before
+  // the grid changes, so that running out of it leaves the grid showing the lines it showed.
+  const bool every_line = filters_off == 1;
   try {
-    change();
+    MakeRoomForFill();
   } catch (const std::bad_alloc&) {
-    discat->KeepOnlyHeaderAndBlankRow();
-    grid_incomplete_ = true;
-    StatusBar1->SetText(messages::TotalLines(production_list->Count()));
+    StatusBar1->SetText(messages::TotalLines(shown_lines.DataRows()));
     throw;
   }
+  discat->Refill([this, every_line] {
+    if (every_line) {
+      shown_lines.ShowEveryLine();
+    } else {
+      shown_lines.ShowFlaggedLines();
+    }
+  });
+  StatusBar1->SetText(messages::TotalLines(shown_lines.DataRows()));
 }
 
-// The grid always keeps one data row; with no line to show, it is row 1 with every cell empty.
-void Tmainform::ShowBlankRow() {
-  for (int column = 0; column < toolkit::GridCells::kColumns; ++column) {
-    discat->SetCell(column, 1, "");
-  }
-}
-
-void Tmainform::NumberRowsFrom(int first_row) {
-  for (int row = first_row; row < discat->RowCount(); ++row) discat->SetNumberCell(0, row, row);
+void Tmainform::MakeRoomForFill() {
+  discat->MakeRoomFor(production_list->Count());
+  if (filters_off != 1) shown_lines.MakeRoomForShownEntries();
 }
 
 }  // namespace discat

@@ -14,6 +14,8 @@ namespace {
 // in progress, so the grid row of its last match is recounted at the next find step.
 void SortAndRefill(Tmainform& form, Comparison compare) {
   ProductionList& list = *form.production_list;
+  // The fill's room comes before the order changes.
+  form.MakeRoomForFill();
   bool sorted = false;
   form.Window().Progress().Run(messages::kSorting, [&](const std::atomic<bool>& cancelled) {
     sorted = SortList(list, compare, SortControl{&cancelled});

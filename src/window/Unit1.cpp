@@ -25,7 +25,7 @@ Tmainform::Tmainform(toolkit::MessageBoxes& boxes, std::string list_file,
   BuildFindBar();
   BuildFilterBar();
   BuildEditBar();
-  discat = std::make_unique<toolkit::StringGrid>(*form_);
+  discat = std::make_unique<toolkit::StringGrid>(*form_, shown_lines);
   discat->SetHint(messages::kGridHint);
   StatusBar1 = &form_->Status();
   StatusBar1->SetText(messages::kHello);
@@ -33,7 +33,6 @@ Tmainform::Tmainform(toolkit::MessageBoxes& boxes, std::string list_file,
   form_->OnResize([this] { FormResize(); });
   form_->OnClose([this](bool& can_close) { FormClose(can_close); });
   form_->OnKeyPreview([this](int key) { FormKeyPress(key); });
-  guard_.AfterEachHandler([this] { discat->Sync(); });
   guard_.Run([this] { FormCreate(); });
 }
 
@@ -71,12 +70,12 @@ void Tmainform::FormCreate() {
   CoolBar2->Hide();
   CoolBar3->Hide();
   production_list = std::make_unique<ProductionList>();
-  discat->SetCell(0, 0, "No.");
-  discat->SetCell(1, 0, "Demo name");
-  discat->SetCell(2, 0, "Group");
-  discat->SetCell(3, 0, "Disk");
-  discat->SetCell(4, 0, "Size");
-  discat->SetCell(5, 0, "Comment");
+  discat->SetHeader(0, "No.");
+  discat->SetHeader(1, "Demo name");
+  discat->SetHeader(2, "Group");
+  discat->SetHeader(3, "Disk");
+  discat->SetHeader(4, "Size");
+  discat->SetHeader(5, "Comment");
   SizeColumns();
   form_->ShowAndBringToFront();
   LoadList();

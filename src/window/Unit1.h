@@ -18,6 +18,7 @@
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/StringGrid.h"
 #include "window/Messages.h"
+#include "window/ShownLines.h"
 
 namespace discat {
 
@@ -49,6 +50,10 @@ class Tmainform {
   void AddLoadedRecord(const RecordImage& image);
   void SaveList();
   void FillGrid();
+  // Takes the memory that a fill of every line, or of the shown lines while a filter is on, will
+  // need; std::bad_alloc when there is none. Run before a line or its flag changes, so that
+  // running out of memory leaves the lines and the grid as they were.
+  void MakeRoomForFill();
 
   // Sort by.
   void Name1Click();
@@ -83,6 +88,8 @@ class Tmainform {
 
   // Catalogue state.
   std::unique_ptr<ProductionList> production_list;
+  // What the grid shows of production_list.
+  ShownLines shown_lines{production_list};
   unsigned char list_changed = 0;
   unsigned char filters_off = 1;
   unsigned char find_active = 0;
@@ -123,18 +130,6 @@ class Tmainform {
   std::unique_ptr<toolkit::PushButton> Button3, Button4;
 
  private:
-  // Grid rows: row 1 as the blank row of an empty catalogue, and every row from first_row to the
-  // last numbered with its own number.
-  void ShowBlankRow();
-  void NumberRowsFrom(int first_row);
-  // Runs a change of the grid's rows. When memory runs out part way, the rows no longer match
-  // the catalogue's lines, so the grid keeps only its header and a blank row, the status tells
-  // how many lines the catalogue still holds, and the failure goes on to be reported.
-  void ChangeGridRows(const std::function<void()>& change);
-  // Fills the grid again when memory ran out in its last fill, before a command maps its rows to
-  // lines; true when it did.
-  bool RefillIncompleteGrid();
-
   void BuildFindBar();
   // Find bar: the input check and the step shared by FindFirst and FindNext (the walk itself is
   // the catalogue's WalkToNextMatch), and the recount of the match's grid row after the grid was
@@ -168,8 +163,6 @@ class Tmainform {
   // Loading failed on an existing file: the catalogue holds only the lines read before the
   // failure (perhaps none), so a save must not replace the file without asking.
   bool list_loaded_in_part_ = false;
-  // Memory ran out in the grid's last change: it shows a blank row, not the catalogue's lines.
-  bool grid_incomplete_ = false;
 };
 
 }  // namespace discat

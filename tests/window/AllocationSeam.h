@@ -1,8 +1,8 @@
 // Failed allocations on request, for the tests of running out of memory where no limit on the
 // address space could hit the step: from the nth large allocation on, every allocation through
-// operator new of at least kLargeAllocation bytes throws std::bad_alloc. The grid's arena, its
-// rows and the catalogue's entries are allocated so; Qt's containers use malloc and are never hit.
-// Not available under the address sanitizer, which brings its own operator new.
+// operator new of at least kLargeAllocation bytes throws std::bad_alloc. The grid's index of
+// shown lines and the catalogue's entries are allocated so; Qt's containers use malloc and are
+// never hit. Not available under the address sanitizer, which brings its own operator new.
 #pragma once
 
 #include <cstddef>

@@ -1,13 +1,15 @@
-// Running out of memory in every step that fills or changes many rows: the load, a sort's fill, a
-// filter's fill, an insertion and the save. Whatever fails, the grid and its
-// view agree, the grid holds the catalogue's lines or only its header and a blank row, the window
-// goes on working and its close still asks before it saves. Real limits on the address space hit
+// Running out of memory in every step that fills or changes many rows: the load, a sort and its
+// fill, a filter's fill, an insertion and the save. Whatever fails leaves the lines and the grid
+// as they were: the grid and its view agree, the grid shows the catalogue's shown lines, every
+// command then acts on the line that the selected row shows, and the window's close still asks
+// before it saves. Real limits on the address space hit
 // a million-line catalogue at many points; the allocation seam hits each step at each of its
 // large allocations in turn.
 #include <sys/wait.h>
 
 #include <QAbstractItemModel>
 #include <QTableView>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -33,7 +35,7 @@ int ViewRows(const Tmainform& form) {
 
 bool ShowsOnlyABlankRow(const Tmainform& form) {
   if (form.discat->RowCount() != 2) return false;
-  for (int column = 0; column < toolkit::GridCells::kColumns; ++column) {
+  for (int column = 0; column < toolkit::StringGrid::kColumns; ++column) {
     if (!form.discat->Cell(column, 1).empty()) return false;
   }
   return true;
@@ -54,7 +56,7 @@ bool ShowsOnlyABlankRow(const Tmainform& form) {
                                                std::string(record->disk_id.View()),
                                                std::string(record->size.View()),
                                                std::string(record->comment.View())};
-    for (int column = 0; column < toolkit::GridCells::kColumns; ++column) {
+    for (int column = 0; column < toolkit::StringGrid::kColumns; ++column) {
       if (form.discat->Cell(column, row) != expected[static_cast<std::size_t>(column)]) {
         return ::testing::AssertionFailure() << "row " << row << " column " << column << " shows \""
                                              << form.discat->Cell(column, row) << "\"";
@@ -94,6 +96,8 @@ struct SeamStep {
   std::function<void(Tmainform&)> act;
   // The catalogue's lines after the step, when it went through.
   int lines_when_done;
+  // Whether the step takes large allocations at all; showing every line again needs none.
+  bool needs_memory = true;
 };
 
 // Demo names with a 1 in them: most lines.
@@ -103,10 +107,23 @@ void FilterNamesWithAOne(Tmainform& form) {
   form.fl_ed_name->SetText("1");
 }
 
+void SortByName(Tmainform& form) {
+  RunCommand(form, &Tmainform::Name1Click);
+}
+
+void PressFilterOk(Tmainform& form) {
+  form.Button1->Click();
+}
+
 const SeamStep kSeamSteps[] = {
-    {"sort", [](Tmainform&) {}, [](Tmainform& form) { RunCommand(form, &Tmainform::Name1Click); },
-     kLines},
-    {"filter", FilterNamesWithAOne, [](Tmainform& form) { form.Button1->Click(); }, kLines},
+    {"sort", [](Tmainform&) {}, SortByName, kLines},
+    {"filter", FilterNamesWithAOne, PressFilterOk, kLines},
+    {"sort while filtered",
+     [](Tmainform& form) {
+       FilterNamesWithAOne(form);
+       form.Button1->Click();
+     },
+     SortByName, kLines},
     {"every line again",
      [](Tmainform& form) {
        FilterNamesWithAOne(form);
@@ -114,7 +131,7 @@ const SeamStep kSeamSteps[] = {
        RunCommand(form, &Tmainform::Setfilters1Click);
        form.fl_name->SetChecked(false);
      },
-     [](Tmainform& form) { form.Button1->Click(); }, kLines},
+     PressFilterOk, kLines, /*needs_memory=*/false},
     {"insertion",
      [](Tmainform& form) {
        form.discat->SetCurrentRow(kMiddle);
@@ -128,11 +145,19 @@ void PrintTo(const SeamStep& step, std::ostream* out) {
   *out << step.name;
 }
 
+std::string TestName(const char* name) {
+  std::string test_name;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (*c != ' ') test_name += *c;
+  }
+  return test_name;
+}
+
 class OutOfMemorySeamTest : public WindowTest, public ::testing::WithParamInterface<SeamStep> {};
 
 // The step runs with its first large allocation failing, then its second, and so on, until it
 // goes through.
-TEST_P(OutOfMemorySeamTest, EveryFailedAllocationLeavesAGridThatMatchesAndAWindowThatWorks) {
+TEST_P(OutOfMemorySeamTest, EveryFailedAllocationLeavesTheLinesAndTheGridAsTheyWere) {
   if (!AllocationSeamAvailable()) GTEST_SKIP() << "the address sanitizer has its operator new";
   const SeamStep& step = GetParam();
   WriteListFile(LongLines());
@@ -145,6 +170,7 @@ TEST_P(OutOfMemorySeamTest, EveryFailedAllocationLeavesAGridThatMatchesAndAWindo
     step.prepare(form);
     ASSERT_TRUE(boxes_.shown.empty());
     const std::string header = Row(0);
+    const std::vector<std::string> names_before = ShownNames();
 
     FailLargeAllocationsFrom(nth);
     step.act(form);
@@ -159,13 +185,12 @@ TEST_P(OutOfMemorySeamTest, EveryFailedAllocationLeavesAGridThatMatchesAndAWindo
     }
     EXPECT_EQ(ViewRows(form), form.discat->RowCount() - 1);
     EXPECT_EQ(Row(0), header);
-    if (went_through) {
-      EXPECT_TRUE(GridShowsTheCatalogue(form));
-    } else {
-      EXPECT_TRUE(GridShowsTheCatalogue(form) || ShowsOnlyABlankRow(form));
-    }
+    EXPECT_TRUE(GridShowsTheCatalogue(form));
     const int lines = form.production_list->Count();
-    EXPECT_TRUE(lines == kLines || lines == step.lines_when_done) << lines << " lines";
+    EXPECT_EQ(lines, went_through ? step.lines_when_done : kLines);
+    if (!went_through) {
+      EXPECT_EQ(ShownNames(), names_before);
+    }
 
     // The window goes on: a sort fills the grid with every shown line again.
     boxes_.shown.clear();
@@ -176,46 +201,137 @@ TEST_P(OutOfMemorySeamTest, EveryFailedAllocationLeavesAGridThatMatchesAndAWindo
     if (::testing::Test::HasFailure()) break;
   }
   EXPECT_TRUE(went_through) << "the step never went through";
-  EXPECT_GT(failures_reported, 0) << "no allocation of the step failed";
+  if (step.needs_memory) {
+    EXPECT_GT(failures_reported, 0) << "no allocation of the step failed";
+  } else {
+    EXPECT_EQ(failures_reported, 0) << "the step needs no memory, yet failed";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, OutOfMemorySeamTest, ::testing::ValuesIn(kSeamSteps),
                          [](const ::testing::TestParamInfo<SeamStep>& step_info) {
-                           std::string name;
-                           for (const char* c = step_info.param.name; *c != '\0'; ++c) {
-                             if (*c != ' ') name += *c;
-                           }
-                           return name;
+                           return TestName(step_info.param.name);
                          });
 
-// After a fill that ran out of memory the grid shows a blank row while the catalogue keeps its
-// lines: "Delete line" shows the lines again and deletes nothing, so that no line goes unseen;
-// find and edit work on the lines filled again.
-class FailedFillTest : public WindowTest {};
+// After a fill that ran out of memory at any of its allocations, each command acts on the line
+// that the selected row shows, or refuses as it would have before: no command reads, changes or
+// deletes a line that the grid does not show.
+struct AfterCommand {
+  const char* name;
+  // Runs the command with row 3 selected; checks what it did against the texts that row showed.
+  std::function<void(Tmainform&, const std::string& selected_name)> act_and_check;
+};
 
-TEST_F(FailedFillTest, TheLinesComeBackBeforeOneIsDeleted) {
-  if (!AllocationSeamAvailable()) GTEST_SKIP() << "the address sanitizer has its operator new";
-  Tmainform& form = OpenWith(LongLines());
-  for (int nth = 0; nth < 100 && !ShowsOnlyABlankRow(form); ++nth) {
-    FailLargeAllocationsFrom(nth);
-    RunCommand(form, &Tmainform::Name1Click);
-    StopFailingAllocations();
+std::vector<std::string> ListNames(const Tmainform& form) {
+  std::vector<std::string> names;
+  for (const ProductionRecord* record : form.production_list->Entries()) {
+    names.emplace_back(record->demo_name.View());
   }
-  ASSERT_TRUE(ShowsOnlyABlankRow(form)) << "no failed fill left the blank row";
-  ASSERT_EQ(form.production_list->Count(), kLines);
-
-  RunCommand(form, &Tmainform::Deleteline1Click);
-  EXPECT_EQ(form.production_list->Count(), kLines);
-  EXPECT_TRUE(GridShowsTheCatalogue(form));
-  const std::string second = form.discat->Cell(1, 2);
-  RunCommand(form, &Tmainform::Deleteline1Click);
-  EXPECT_EQ(form.production_list->Count(), kLines - 1);
-  EXPECT_EQ(form.discat->Cell(1, 1), second);
-  EXPECT_TRUE(GridShowsTheCatalogue(form));
+  return names;
 }
 
+const AfterCommand kAfterCommands[] = {
+    {"delete line",
+     [](Tmainform& form, const std::string& selected_name) {
+       const std::vector<std::string> before = ListNames(form);
+       RunCommand(form, &Tmainform::Deleteline1Click);
+       const std::vector<std::string> after = ListNames(form);
+       if (form.filters_off != 1) {
+         EXPECT_EQ(after, before);
+         return;
+       }
+       ASSERT_EQ(after.size() + 1, before.size());
+       const auto gone = std::mismatch(after.begin(), after.end(), before.begin()).second;
+       EXPECT_EQ(*gone, selected_name);
+     }},
+    {"edit line",
+     [](Tmainform& form, const std::string& selected_name) {
+       RunCommand(form, &Tmainform::Loadlist1Click);
+       if (form.filters_off != 1) {
+         EXPECT_FALSE(form.CoolBar3->Visible());
+         return;
+       }
+       EXPECT_EQ(form.Edit1->Text(), selected_name);
+       form.Edit5->SetText("edited");
+       form.Button3->Click();
+       EXPECT_EQ(form.discat->Cell(5, 3), "edited");
+       EXPECT_EQ(form.discat->Cell(1, 3), selected_name);
+     }},
+    {"insert line",
+     [](Tmainform& form, const std::string& selected_name) {
+       RunCommand(form, &Tmainform::Insertline1Click);
+       form.Edit1->SetText("Inserted");
+       form.Button3->Click();
+       if (form.filters_off != 1) return;
+       EXPECT_EQ(form.discat->Cell(1, 3), "Inserted");
+       EXPECT_EQ(form.discat->Cell(1, 4), selected_name);
+     }},
+    {"find",
+     [](Tmainform& form, const std::string& selected_name) {
+       form.discat->SetCurrentRow(1);
+       form.ck_demo->SetChecked(true);
+       form.txt_ed->SetText(selected_name);
+       form.ToolButton1->Click();
+       EXPECT_EQ(form.discat->SelectedRow(), 3);
+     }},
+    {"sort", [](Tmainform& form, const std::string&) { SortByName(form); }},
+};
+
+struct FailedFillAndCommand {
+  const SeamStep* fill;
+  const AfterCommand* command;
+};
+
+void PrintTo(const FailedFillAndCommand& param, std::ostream* out) {
+  *out << param.fill->name << ", then " << param.command->name;
+}
+
+std::vector<FailedFillAndCommand> FailedFillsAndCommands() {
+  std::vector<FailedFillAndCommand> params;
+  for (const SeamStep& step : kSeamSteps) {
+    if (std::string(step.name) == "insertion" || !step.needs_memory) continue;
+    for (const AfterCommand& command : kAfterCommands) params.push_back({&step, &command});
+  }
+  return params;
+}
+
+class FailedFillTest : public WindowTest,
+                       public ::testing::WithParamInterface<FailedFillAndCommand> {};
+
+TEST_P(FailedFillTest, EveryCommandActsOnTheLineItsSelectedRowShows) {
+  if (!AllocationSeamAvailable()) GTEST_SKIP() << "the address sanitizer has its operator new";
+  const SeamStep& fill = *GetParam().fill;
+  WriteListFile(LongLines());
+  bool went_through = false;
+  for (int nth = 0; nth < 100 && !went_through; ++nth) {
+    SCOPED_TRACE("large allocation " + std::to_string(nth) + " fails");
+    boxes_.shown.clear();
+    Tmainform& form = Open();
+    fill.prepare(form);
+    FailLargeAllocationsFrom(nth);
+    fill.act(form);
+    StopFailingAllocations();
+    went_through = LargeAllocationsAsked() <= nth;
+    ASSERT_TRUE(GridShowsTheCatalogue(form));
+
+    form.discat->SetCurrentRow(3);
+    const std::string selected_name = form.discat->Cell(1, 3);
+    GetParam().command->act_and_check(form, selected_name);
+    EXPECT_TRUE(GridShowsTheCatalogue(form));
+    EXPECT_EQ(ViewRows(form), form.discat->RowCount() - 1);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FailedFillTest, ::testing::ValuesIn(FailedFillsAndCommands()),
+                         [](const ::testing::TestParamInfo<FailedFillAndCommand>& param_info) {
+                           return TestName(param_info.param.fill->name) + "_then_" +
+                                  TestName(param_info.param.command->name);
+                         });
+
 // A copy of Discat capped at the given megabytes of address space, on its own copy of a million
-// lines, opens, sorts, filters, shows every line again, inserts a line and closes, saving.
+// lines, opens, sorts, filters, shows every line again, inserts a line and closes, saving. No cap
+// hangs or crashes it, and the list file keeps every line.
 class AddressSpaceCapTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -292,6 +408,9 @@ TEST_F(AddressSpaceCapTest, NoCapCrashesTheWindowOrLeavesAGridAndAViewThatDisagr
     }
     EXPECT_EQ(names, std::vector<std::string>{"discat.lst"});
     EXPECT_EQ(fs::file_size(list) % sizeof(ProductionRecord), 0u);
+    // Every line is kept: the file holds the million lines, and the inserted one when it went in.
+    const auto lines_saved = fs::file_size(list) / sizeof(ProductionRecord);
+    EXPECT_TRUE(lines_saved == 1000000 || lines_saved == 1000001) << lines_saved << " lines";
   }
   // The caps reach from too little memory to enough.
   EXPECT_GT(caps_with_failures, 0);
