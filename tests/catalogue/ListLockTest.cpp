@@ -107,10 +107,15 @@ TEST_F(ListLockTest, ALockHeldByAnotherProcessIsWaitedForUntilItsHolderEnds) {
     ASSERT_EQ(byte, 'L');
     const auto locked_at = std::chrono::steady_clock::now();
     EXPECT_EQ(TryLock(), ListLock::State::kTakenByAnother);
-    if (hold_for == 0ms) kill(child, SIGKILL);
 
+    // The holder is killed only once the lock was found taken, so that the waiting is sure to
+    // begin while it still holds the lock.
     bool waited = false;
-    const ListLock lock(path_, ListLock::Wait::kUntilFree, {[&waited] { waited = true; }, {}, {}});
+    const auto on_wait = [&waited, child, hold_for] {
+      waited = true;
+      if (hold_for == 0ms) kill(child, SIGKILL);
+    };
+    const ListLock lock(path_, ListLock::Wait::kUntilFree, {on_wait, {}, {}});
     EXPECT_TRUE(lock.Held());
     EXPECT_TRUE(waited);
     EXPECT_GE(std::chrono::steady_clock::now() - locked_at, hold_for);
