@@ -132,6 +132,7 @@ void Tmainform::Button3Click() {
     ProductionRecord& record = *production_list->At(r - 1);
     const EditTexts edits = ReadEdits(*this);
     CopyLineTexts(record, edits.View());
+    JournalChange(JournalEntry::Edit(r - 1, record));
     ChangeGridRows([this, r, &edits] { WriteCells(*discat, r, edits); });
   }
   CoolBar3->Hide();
@@ -177,6 +178,7 @@ void Tmainform::InsertLine() {
     StatusBar1->SetText(messages::TotalLines(production_list->Count()));
     throw;
   }
+  JournalChange(JournalEntry::Insert(r - 1, *record));
   StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }
 
@@ -192,6 +194,7 @@ void Tmainform::Deleteline1Click() {
   ProductionRecord* record = production_list->At(r - 1);
   production_list->Remove(r - 1);
   production_list->FreeRecord(record);
+  JournalChange(JournalEntry::Delete(r - 1));
 
   ChangeGridRows([this, r] {
     const int last = discat->RowCount() - 1;

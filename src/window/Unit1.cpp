@@ -81,6 +81,7 @@ void Tmainform::FormCreate() {
   form_->ShowAndBringToFront();
   LoadList();
   FillGrid();
+  OfferRecovery();
 }
 
 void Tmainform::FormResize() {
@@ -100,9 +101,10 @@ void Tmainform::SizeColumns() {
 }
 
 void Tmainform::FormClose(bool& can_close) {
-  if (list_changed != 1) return;
+  if (list_changed != 1) return EndJournal();
   if (guard_.Boxes().Confirm(messages::kSaveQuestion, toolkit::Answer::kYes) !=
       toolkit::Answer::kYes) {
+    EndJournal();
     return;
   }
   // The check and the save hold the folder's lock, so that no other copy's save comes between
@@ -117,6 +119,7 @@ void Tmainform::FormClose(bool& can_close) {
     return;
   }
   SaveList();
+  EndJournal();
 }
 
 LockWaiting Tmainform::WaitingForAnotherCopy(bool& waited) {

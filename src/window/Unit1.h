@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/Journal.h"
 #include "catalogue/ListFile.h"
 #include "catalogue/ListLock.h"
 #include "catalogue/ProductionList.h"
@@ -81,6 +82,14 @@ class Tmainform {
   void Button4Click();
   void InsertLine();
 
+  // The journal of unsaved changes (Recovery.cpp): each command records what it changed once it
+  // changed it, the journals of copies that ended without closing are offered at start-up, and
+  // a normal end removes this copy's journal.
+  void JournalChange(const JournalEntry& entry);
+  void OfferRecovery();
+  void EndJournal();
+  JournalWriter* Journal() const { return journal_.get(); }
+
   // Catalogue state.
   std::unique_ptr<ProductionList> production_list;
   unsigned char list_changed = 0;
@@ -152,6 +161,8 @@ class Tmainform {
   // that the text before can come back), and a signal that ends the program ends the waiting.
   LockWaiting WaitingForAnotherCopy(bool& waited);
 
+  void OfferLeftJournal(LeftJournal& left, bool& restored);
+
   toolkit::HandlerGuard guard_;
   std::unique_ptr<toolkit::FormWindow> form_;
   std::string list_file_;
@@ -165,6 +176,8 @@ class Tmainform {
   bool list_loaded_in_part_ = false;
   // Memory ran out in the grid's last change: it shows a blank row, not the catalogue's lines.
   bool grid_incomplete_ = false;
+  std::unique_ptr<JournalWriter> journal_;
+  bool journal_failure_told_ = false;
 };
 
 }  // namespace discat
