@@ -1,6 +1,7 @@
 #include "catalogue/Journal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <system_error>
 
 #include "catalogue/ListFile.h"
 
@@ -27,6 +27,7 @@ constexpr std::array<std::size_t, 5> kCapacities = {80, 80, 20, 20, 80};
 constexpr std::string_view kBaseSuffix = ".base";
 constexpr std::string_view kNewPrefix = ".new-";
 constexpr std::size_t kCopyPiece = std::size_t{4} << 20;
+constexpr std::size_t kThreadStack = std::size_t{256} << 10;
 
 // FNV-1a over 64 bits: enough to tell a torn or damaged entry from a whole one.
 std::uint64_t Checksum(std::string_view bytes) {
@@ -220,14 +221,14 @@ bool WriteAll(int fd, std::string_view bytes) {
 // through a buffer. The number of bytes copied, 0 at the end, -1 on a failure.
 ssize_t CopyPiece(int from, int to) {
   const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kCopyPiece, 0);
-  if (copied >= 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL &&
-                      errno != EOPNOTSUPP)) {
+  if (copied >= 0 ||
+      (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)) {
     return copied;
   }
-  std::vector<char> buffer(std::size_t{1} << 16);
-  const ssize_t got = ::read(from, buffer.data(), buffer.size());
+  char buffer[16384];
+  const ssize_t got = ::read(from, buffer, sizeof buffer);
   if (got <= 0) return got;
-  return WriteAll(to, std::string_view(buffer.data(), static_cast<std::size_t>(got))) ? got : -1;
+  return WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got))) ? got : -1;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -404,54 +405,83 @@ std::string JournalNamePrefix(const std::string& real_list_path) {
 // JournalWriter.
 
 JournalWriter::JournalWriter(std::string folder, JournalBase base)
-    : folder_(std::move(folder)), base_(std::move(base)) {}
+    : folder_(std::move(folder)), base_(std::move(base)), header_(EncodeJournalHeader(base_)) {
+  // Every name the thread needs is made here, so that the thread allocates nothing.
+  const std::string prefix = JournalNamePrefix(base_.list_path);
+  temporary_ = folder_ + "/" + std::string(kNewPrefix) + prefix + "XXXXXX";
+  path_ = folder_ + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
+  base_path_ = BasePath(path_);
+  for (std::filesystem::path folder_path(folder_);
+       folder_path.has_relative_path() && folder_path != folder_path.parent_path();
+       folder_path = folder_path.parent_path()) {
+    folders_.insert(folders_.begin(), folder_path.string());
+  }
+}
 
 JournalWriter::~JournalWriter() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  StopThread();
   if (fd_ >= 0) ::close(fd_);
 }
 
 void JournalWriter::Add(const JournalEntry& entry) {
-  std::string bytes = EncodeJournalEntry(entry);
+  const std::string bytes = EncodeJournalEntry(entry);
   {
     std::lock_guard lock(mutex_);
     if (failed_ || stopping_) return;
     pending_ += bytes;
-    if (!thread_.joinable()) {
-      try {
-        thread_ = std::thread([this] { Run(); });
-      } catch (const std::system_error&) {
-        // No thread to be had (memory or processes run out): the journal ends, the work goes on.
-        failure_ = IoErrorFromErrno(EAGAIN).what();
-        failed_ = true;
-        pending_.clear();
-      }
-    }
+    if (!thread_started_) StartThread();
   }
   wake_.notify_all();
+}
+
+// The thread gets a small stack of its own, and allocates nothing, so that it takes almost none
+// of the address space that a capped program needs for its catalogue.
+void JournalWriter::StartThread() {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kThreadStack);
+  const int error = pthread_create(
+      &thread_, &attributes,
+      [](void* writer) -> void* {
+        static_cast<JournalWriter*>(writer)->Run();
+        return nullptr;
+      },
+      this);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    // No thread to be had (memory or processes run out): the journal ends, the work goes on.
+    failure_errno_ = error;
+    failed_ = true;
+    pending_.clear();
+    return;
+  }
+  thread_started_ = true;
+}
+
+void JournalWriter::StopThread() {
+  bool started;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    started = thread_started_;
+  }
+  wake_.notify_all();
+  if (started) pthread_join(thread_, nullptr);
+  std::lock_guard lock(mutex_);
+  thread_started_ = false;
 }
 
 void JournalWriter::WaitUntilWritten() {
   std::unique_lock lock(mutex_);
-  written_.wait(lock, [this] { return (pending_.empty() && !busy_) || !thread_.joinable(); });
+  written_.wait(lock, [this] { return (pending_.empty() && !busy_) || !thread_started_; });
 }
 
 void JournalWriter::Remove() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  StopThread();
   if (fd_ < 0) return;
   // Removed while still locked: a copy that starts meanwhile and waits for the lock then finds
   // the name gone.
-  ::unlink(BasePath(path_).c_str());
+  ::unlink(base_path_.c_str());
   ::unlink(path_.c_str());
   ::close(fd_);
   fd_ = -1;
@@ -459,40 +489,42 @@ void JournalWriter::Remove() {
 
 std::string JournalWriter::Failure() const {
   std::lock_guard lock(mutex_);
-  return failure_;
+  return failed_ ? IoErrorFromErrno(failure_errno_).what() : "";
 }
 
 std::string JournalWriter::Path() const {
   std::lock_guard lock(mutex_);
-  return path_;
+  return created_ ? path_ : "";
 }
 
+// Two buffers take turns: the window's thread appends to pending_ while this thread writes
+// writing_, and clearing keeps a buffer's room for its next turn.
 void JournalWriter::Run() {
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
     if (pending_.empty()) break;
-    std::string batch;
-    batch.swap(pending_);
+    writing_.swap(pending_);
     busy_ = true;
     lock.unlock();
-    if (!failed_) WriteBatch(batch);
+    if (!failed_) WriteBatch();
     lock.lock();
+    writing_.clear();
     busy_ = false;
     written_.notify_all();
   }
 }
 
-void JournalWriter::WriteBatch(const std::string& batch) {
+void JournalWriter::WriteBatch() {
   if (fd_ < 0) Create();
   if (failed_) return;
-  if (!WriteAll(fd_, batch) || ::fdatasync(fd_) != 0) {
+  if (!WriteAll(fd_, writing_) || ::fdatasync(fd_) != 0) {
     const int error = errno;
     // A torn entry would only be dropped at reading; cutting it off keeps the file clean.
     [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(size_));
     return Fail(error);
   }
-  size_ += batch.size();
+  size_ += writing_.size();
   if (!base_copied_) CopyBase();
 }
 
@@ -500,48 +532,46 @@ void JournalWriter::WriteBatch(const std::string& batch) {
 // and only then linked under its journal name: a copy that starts meanwhile never finds a
 // journal without its lock or its header.
 void JournalWriter::Create() {
-  std::error_code ignored;
-  std::filesystem::create_directories(folder_, ignored);
-  const std::string prefix = JournalNamePrefix(base_.list_path);
-  const std::string header = EncodeJournalHeader(base_);
+  if (folder_.empty()) return Fail(ENOENT);
+  for (const std::string& folder : folders_) ::mkdir(folder.c_str(), 0700);
+  const std::size_t unique_at = temporary_.size() - 6;
   for (int attempt = 0; attempt < 10; ++attempt) {
-    std::string temporary = folder_ + "/" + std::string(kNewPrefix) + prefix + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::memcpy(temporary_.data() + unique_at, "XXXXXX", 6);
+    const int fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd < 0) return Fail(errno);
-    const std::string unique = temporary.substr(temporary.size() - 6);
-    const std::string path = folder_ + "/" + prefix + std::to_string(::getpid()) + "-" + unique;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, header) || ::fdatasync(fd) != 0) {
+    std::memcpy(path_.data() + path_.size() - 6, temporary_.data() + unique_at, 6);
+    std::memcpy(base_path_.data() + path_.size() - 6, temporary_.data() + unique_at, 6);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, header_) || ::fdatasync(fd) != 0) {
       const int error = errno;
-      ::unlink(temporary.c_str());
+      ::unlink(temporary_.c_str());
       ::close(fd);
       return Fail(error);
     }
-    const int linked = ::link(temporary.c_str(), path.c_str());
+    const int linked = ::link(temporary_.c_str(), path_.c_str());
     const int link_error = errno;
-    ::unlink(temporary.c_str());
+    ::unlink(temporary_.c_str());
     if (linked != 0) {
       ::close(fd);
       if (link_error == EEXIST) continue;
       return Fail(link_error);
     }
     SyncFolder(folder_);
-    std::lock_guard lock(mutex_);
     fd_ = fd;
-    path_ = path;
-    size_ = header.size();
+    size_ = header_.size();
+    std::lock_guard lock(mutex_);
+    created_ = true;
     return;
   }
   Fail(EEXIST);
 }
 
-// The copy of the list file as it was loaded; a copy that no longer holds that content (another
-// program saved since) is removed, since replaying onto it would give another catalogue.
+// The copy of the list file as it is now, which LeftJournal::ReadBase checks against the content
+// the journal starts from: another program may have saved since this copy loaded it.
 void JournalWriter::CopyBase() {
   base_copied_ = true;
-  const std::string copy = BasePath(path_);
   const int from = ::open(base_.list_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) return;
-  const int to = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int to = ::open(base_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   bool copied = to >= 0;
   // In pieces, so that the end of the program never waits long for a copy it no longer needs.
   while (copied && !Stopping()) {
@@ -550,14 +580,12 @@ void JournalWriter::CopyBase() {
     if (got < 0) copied = false;
     if (got <= 0) break;
   }
-  copied = copied && !Stopping();
   ::close(from);
   if (to >= 0) {
-    copied = ::fdatasync(to) == 0 && copied;
+    copied = ::fdatasync(to) == 0 && copied && !Stopping();
     ::close(to);
   }
-  const std::optional<std::uint64_t> hash = copied ? ContentHashOf(copy) : std::nullopt;
-  if (!hash || *hash != base_.content_hash) ::unlink(copy.c_str());
+  if (!copied) ::unlink(base_path_.c_str());
 }
 
 bool JournalWriter::Stopping() const {
@@ -567,7 +595,7 @@ bool JournalWriter::Stopping() const {
 
 void JournalWriter::Fail(int error_number) {
   std::lock_guard lock(mutex_);
-  failure_ = IoErrorFromErrno(error_number).what();
+  failure_errno_ = error_number;
   failed_ = true;
   pending_.clear();
 }

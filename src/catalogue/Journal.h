@@ -25,6 +25,8 @@
 // since, the changes can still be replayed onto that copy and kept as a file of their own.
 #pragma once
 
+#include <pthread.h>
+
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -34,7 +36,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "catalogue/ProductionList.h"
@@ -142,8 +143,10 @@ class JournalWriter {
   std::string Path() const;
 
  private:
+  void StartThread();
+  void StopThread();
   void Run();
-  void WriteBatch(const std::string& batch);
+  void WriteBatch();
   void Create();
   void CopyBase();
   bool Stopping() const;
@@ -151,19 +154,29 @@ class JournalWriter {
 
   const std::string folder_;
   const JournalBase base_;
+  const std::string header_;
+  // The folders to make, outermost first, and the names of the file: made once, filled in with
+  // the six letters or digits of the file the thread makes.
+  std::vector<std::string> folders_;
+  std::string temporary_;
+  std::string path_;
+  std::string base_path_;
+
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable written_;
   std::string pending_;
+  std::string writing_;
   bool busy_ = false;
   bool stopping_ = false;
+  bool created_ = false;
+  bool thread_started_ = false;
   std::atomic<bool> failed_{false};
-  std::string failure_;
-  std::string path_;
+  int failure_errno_ = 0;
   int fd_ = -1;
   std::size_t size_ = 0;
   bool base_copied_ = false;
-  std::thread thread_;
+  pthread_t thread_{};
 };
 
 // A journal left by a copy that no longer runs; this program holds its lock while the object

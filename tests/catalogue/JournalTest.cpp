@@ -236,9 +236,9 @@ TEST_F(JournalWriterTest, ANormalEndRemovesTheJournalAndJournalsOfOtherListsAreN
   EXPECT_EQ(Left().size(), 0u);
 }
 
-// The list file changed after the copy started: the copy of the list file that it started from
-// is not kept, since it is no longer that content.
-TEST_F(JournalWriterTest, NoBaseIsKeptWhenTheListFileNoLongerHoldsTheContent) {
+// The list file changed after the copy loaded it: the copy of the list file is not the content
+// the journal starts from, and is not used.
+TEST_F(JournalWriterTest, ABaseThatNoLongerHoldsTheContentIsNotUsed) {
   JournalBase base = ListBase(2);
   base.content_hash ^= 1;
   {
