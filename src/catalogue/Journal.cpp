@@ -288,6 +288,10 @@ long long JournalContents::LineChanges() const {
                        [](const JournalEntry& entry) { return entry.ChangesLines(); });
 }
 
+std::uint64_t JournalChecksum(std::string_view bytes) {
+  return Checksum(bytes);
+}
+
 std::string EncodeJournalHeader(const JournalBase& base) {
   std::string out(kMagic);
   PutInteger(out, kJournalVersion, 4);

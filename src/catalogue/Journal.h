@@ -85,6 +85,9 @@ struct JournalBase {
   std::string list_path;
 };
 
+// The checksum that ends the header and each entry, over the bytes before it.
+std::uint64_t JournalChecksum(std::string_view bytes);
+
 std::string EncodeJournalHeader(const JournalBase& base);
 std::string EncodeJournalEntry(const JournalEntry& entry);
 
