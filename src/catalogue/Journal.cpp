@@ -569,13 +569,17 @@ void JournalWriter::Create() {
   Fail(EEXIST);
 }
 
-// The copy of the list file as it is now, which LeftJournal::ReadBase checks against the content
-// the journal starts from: another program may have saved since this copy loaded it.
+// The list file as it is now, which LeftJournal::ReadBase checks against the content the journal
+// starts from: another program may have saved since this copy loaded it. A hard link costs
+// nothing and keeps that content for as long as the journal lives, since a save puts a new file
+// in the list file's place and leaves the old one alone; only where no link can be made (another
+// file system) is the file copied. Neither ever writes into the list file.
 void JournalWriter::CopyBase() {
   base_copied_ = true;
+  if (::link(base_.list_path.c_str(), base_path_.c_str()) == 0) return;
   const int from = ::open(base_.list_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) return;
-  const int to = ::open(base_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int to = ::open(base_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   bool copied = to >= 0;
   // In pieces, so that the end of the program never waits long for a copy it no longer needs.
   while (copied && !Stopping()) {

@@ -20,9 +20,10 @@
 //           deletion the list index, for a sort its key (u8).
 // A sort is recorded as the sort: the same sort of the same entries gives the same order again.
 //
-// Next to a journal, once its first entry is on disk, lies a copy of the list file it starts
-// from, the same name with ".base" appended: when the list file has been changed by another copy
-// since, the changes can still be replayed onto that copy and kept as a file of their own.
+// Next to a journal, once its first entry is on disk, lies the list file it starts from, the same
+// name with ".base" appended (a hard link where the file systems allow, else a copy): when the
+// list file has been replaced by another copy's save since, the changes can still be replayed
+// onto that content and kept as a file of their own.
 #pragma once
 
 #include <pthread.h>

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -215,11 +216,42 @@ TEST_F(JournalWriterTest, AJournalIsFoundOnlyOnceItsCopyNoLongerRuns) {
   // While this program looks at it, another start does not find it.
   EXPECT_EQ(Left().size(), 0u);
 
+  // Another copy's save puts a new file in the list file's place; the content the journal starts
+  // from is still there to replay onto.
+  test::WriteFile(ListPath() + ".new", "other lines");
+  fs::rename(ListPath() + ".new", ListPath());
   const std::unique_ptr<ProductionList> recovered = left[0]->ReadBase();
   ASSERT_NE(recovered, nullptr);
   EXPECT_EQ(Names(*recovered), (std::vector<std::string>{"line 0", "line 1", "line 2"}));
   left[0]->Discard();
   EXPECT_EQ(state_.Names(), std::vector<std::string>{});
+}
+
+// Where the journals lie on another file system than the list file, the list file is copied.
+TEST_F(JournalWriterTest, OnAnotherFileSystemTheListFileIsCopied) {
+  std::string pattern = "/dev/shm/discat-journal-test-XXXXXX";
+  struct stat shm {};
+  struct stat list_folder {};
+  if (mkdtemp(pattern.data()) == nullptr || stat(pattern.c_str(), &shm) != 0 ||
+      stat(list_folder_.Path().c_str(), &list_folder) != 0 || shm.st_dev == list_folder.st_dev) {
+    GTEST_SKIP() << "no other file system at hand";
+  }
+  const JournalBase base = ListBase(2);
+  {
+    JournalWriter writer(pattern, base);
+    writer.Add(JournalEntry::Delete(0));
+    writer.WaitUntilWritten();
+  }
+  test::WriteFile(ListPath() + ".new", "other lines");
+  fs::rename(ListPath() + ".new", ListPath());
+  {
+    const auto left = FindLeftJournals(pattern, base.list_path);
+    ASSERT_EQ(left.size(), 1u);
+    const std::unique_ptr<ProductionList> recovered = left[0]->ReadBase();
+    ASSERT_NE(recovered, nullptr);
+    EXPECT_EQ(Names(*recovered), (std::vector<std::string>{"line 0", "line 1"}));
+  }
+  fs::remove_all(pattern);
 }
 
 TEST_F(JournalWriterTest, ANormalEndRemovesTheJournalAndJournalsOfOtherListsAreNotFound) {

@@ -209,8 +209,10 @@ TEST_F(RecoveryTest, AChangedListFileKeepsTheRecoveredCatalogueAsAFileOfItsOwn) 
   Step("g", 2);
   Kill();
   const std::string expected = SavedAfter(SampleLines(3), {"e2", "i1", "g"}, 3);
-  // Another copy saved since; and a file of the first name is there already.
-  WriteListFile(SampleLines(2));
+  // Another copy saved since, which puts a new file in the list file's place; and a file of the
+  // first name is there already.
+  test::WriteFile(folder_ / "new.lst", RecordBytes(SampleLines(2)));
+  fs::rename(folder_ / "new.lst", ListFile());
   test::WriteFile(folder_ / "discat-recovered.lst", "not to be overwritten");
 
   OpenAnswering(toolkit::Answer::kYes);
@@ -225,6 +227,30 @@ TEST_F(RecoveryTest, AChangedListFileKeepsTheRecoveredCatalogueAsAFileOfItsOwn) 
   EXPECT_EQ(ReadListBytes(), RecordBytes(SampleLines(2)));
   EXPECT_EQ(form_->production_list->Count(), 2);
   EXPECT_EQ(form_->list_changed, 0);
+  EXPECT_EQ(LeftJournals(), 0u);
+}
+
+// Another program rewrote the list file in place: the content the changes were made on is gone,
+// so they are kept aside, and nothing is replayed or written.
+TEST_F(RecoveryTest, ChangesWhoseCatalogueIsLostAreKeptAsideAndNothingIsWritten) {
+  OpenWith(SampleLines(3));
+  Step("d1");
+  const std::string journal = JournalPath();
+  Kill();
+  WriteListFile(SampleLines(2));
+
+  OpenAnswering(toolkit::Answer::kYes);
+  ASSERT_EQ(boxes_.Texts(BoxKind::kInformation).size(), 1u);
+  EXPECT_TRUE(boxes_.Texts(BoxKind::kInformation)[0].ends_with(
+      "but discat.lst was changed by another program since and the catalogue they were made on "
+      "is lost, so they cannot be restored. They are kept in " +
+      journal + ".unreadable."))
+      << boxes_.Texts(BoxKind::kInformation)[0];
+  EXPECT_TRUE(boxes_.Texts(BoxKind::kConfirm).empty());
+  EXPECT_EQ(temporary_.Names(), std::vector<std::string>{"discat.lst"});
+  EXPECT_EQ(ReadListBytes(), RecordBytes(SampleLines(2)));
+  EXPECT_EQ(form_->list_changed, 0);
+  EXPECT_TRUE(fs::exists(journal + ".unreadable"));
   EXPECT_EQ(LeftJournals(), 0u);
 }
 
