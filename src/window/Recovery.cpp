@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "toolkit/TerminationSignals.h"
 #include "window/Unit1.h"
 
 namespace discat {
@@ -98,6 +99,9 @@ void Tmainform::OfferLeftJournal(LeftJournal& left, bool& restored) {
       for (const JournalEntry& entry : entries) JournalChange(entry);
       journal_->WaitUntilWritten();
       FillGrid();
+    } else if (toolkit::TerminationRequested()) {
+      // The end of the session dismissed the box: nobody chose to discard anything.
+      return;
     }
     return left.Discard();
   }
@@ -115,6 +119,8 @@ void Tmainform::OfferLeftJournal(LeftJournal& left, bool& restored) {
           toolkit::Answer::kYes) == toolkit::Answer::kYes) {
     ReplayJournal(*recovered, entries);
     WriteList(*recovered, folder + "/" + name);
+  } else if (toolkit::TerminationRequested()) {
+    return;
   }
   left.Discard();
 }

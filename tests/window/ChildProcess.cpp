@@ -310,6 +310,7 @@ int RunChild(int argc, char* argv[]) {
   if (role == "idle-window") return RunWindow(list_file, FileCalls::System(), false, nullptr);
   if (role == "out-of-memory" && argc >= 5) return RunOutOfMemory(list_file, argv[4]);
   if (role == "journal-session" && argc >= 5) return RunJournalSession(list_file, argv[4]);
+  if (role == "restore-question") return RunRestoreQuestion(list_file);
   if (role == "save-question") {
     toolkit::QtMessageBoxes boxes;
     return RunWindow(list_file, FileCalls::System(), true, &boxes);

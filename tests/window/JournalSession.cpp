@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <sstream>
+
+#include "toolkit/TerminationSignals.h"
 
 namespace discat::testing {
 
@@ -105,6 +109,21 @@ int RunJournalSession(const std::string& list_file, const std::string& session) 
   }
   Say("end");
   WaitForLine();
+  return 0;
+}
+
+int RunRestoreQuestion(const std::string& list_file) {
+  const toolkit::TerminationSignals ending;
+  toolkit::QtMessageBoxes boxes;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&watch] {
+    if (QApplication::activeModalWidget() == nullptr) return;
+    Say("asking");
+    watch.stop();
+  });
+  watch.start(5);
+  { const Tmainform form(boxes, list_file); }
+  Say("end");
   return 0;
 }
 

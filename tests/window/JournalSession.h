@@ -22,4 +22,9 @@ std::vector<Line> EveryByteLines(int count);
 // input before the next. It says "end" after the last.
 int RunJournalSession(const std::string& list_file, const std::string& session);
 
+// The child role "restore-question" <list file>: a copy of Discat as main() makes it, with the
+// signals handled and the real boxes; it says "asking" once a box is open at start-up, and "end"
+// when the window is gone.
+int RunRestoreQuestion(const std::string& list_file);
+
 }  // namespace discat::testing

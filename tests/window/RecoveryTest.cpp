@@ -146,6 +146,24 @@ TEST_F(RecoveryTest, TheQuestionTellsHowManyChangesAndNoDiscardsThem) {
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
+// The end of the desktop session while the question is open dismisses it as Esc would; that is
+// nobody's choice to discard the changes.
+TEST_F(RecoveryTest, ASignalWhileTheQuestionIsOpenKeepsTheJournal) {
+  OpenWith(SampleLines(3));
+  Step("d1");
+  Kill();
+  {
+    ChildProcess child = ChildProcess::Role("restore-question", {ListFile()});
+    ASSERT_EQ(child.ReadLine(), "asking");
+    child.Signal(SIGTERM);
+    EXPECT_EQ(child.ReadLine(), "end");
+    ASSERT_TRUE(child.Wait().has_value());
+  }
+  EXPECT_EQ(LeftJournals(), 1u);
+  OpenAnswering(toolkit::Answer::kYes);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Demo 2", "Demo 3"}));
+}
+
 TEST_F(RecoveryTest, ANormalEndRemovesTheJournalAndAFailedSaveKeepsIt) {
   const struct {
     const char* name;
