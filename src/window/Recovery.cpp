@@ -1,6 +1,10 @@
 // The journal of unsaved changes in the window: each command that changed the catalogue records
 // what it did, the journals that copies left when they ended without closing are offered back
 // at start-up, and a normal end removes the journal.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -15,30 +19,42 @@ namespace {
 constexpr std::string_view kRecoveredName = "discat-recovered";
 constexpr std::string_view kListExtension = ".lst";
 
-// A name in the list file's folder that no file has: "discat-recovered.lst", else with " 2",
-// " 3" and so on before the extension.
+// A name in the list file's folder that no file has: "discat-recovered.lst", else with "-2",
+// "-3" and so on before the extension. Where the folder cannot be looked into, the first name;
+// the write then fails as it would for any name.
 std::string FreeRecoveredName(const std::string& folder) {
   for (int n = 1;; ++n) {
     std::string name(kRecoveredName);
     if (n > 1) name += "-" + std::to_string(n);
     name += kListExtension;
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(folder) / name, error) && !error) {
+    if (!std::filesystem::exists(std::filesystem::path(folder) / name, error) || error) {
       return name;
     }
   }
 }
 
-void WriteList(const ProductionList& list, const std::string& path) {
-  RecordWriter file(path);
-  ProductionRecord buffer;
-  for (const ProductionRecord* record : list.Entries()) {
-    std::memset(&buffer, 0, sizeof buffer);
-    CopyRecordTexts(buffer, *record);
-    buffer.shown = 1;
-    file.Write(reinterpret_cast<const RecordImage&>(buffer));
+// Writes the list as a new list file at path. The name is taken first with an exclusive create,
+// so that a file that appeared there since the question is never overwritten: that fails, and
+// the journal stays for the next start.
+void WriteNewList(const ProductionList& list, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw IoErrorFromErrno(errno);
+  ::close(fd);
+  try {
+    RecordWriter file(path);
+    ProductionRecord buffer;
+    for (const ProductionRecord* record : list.Entries()) {
+      std::memset(&buffer, 0, sizeof buffer);
+      CopyRecordTexts(buffer, *record);
+      buffer.shown = 1;
+      file.Write(reinterpret_cast<const RecordImage&>(buffer));
+    }
+    file.Close();
+  } catch (...) {
+    ::unlink(path.c_str());
+    throw;
   }
-  file.Close();
 }
 
 }  // namespace
@@ -118,7 +134,7 @@ void Tmainform::OfferLeftJournal(LeftJournal& left, bool& restored) {
           messages::KeepRecoveredQuestion(changes, first, last, contents->damaged, name),
           toolkit::Answer::kYes) == toolkit::Answer::kYes) {
     ReplayJournal(*recovered, entries);
-    WriteList(*recovered, folder + "/" + name);
+    WriteNewList(*recovered, folder + "/" + name);
   } else if (toolkit::TerminationRequested()) {
     return;
   }
