@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,6 +62,8 @@ class BenchFolder {
 
   std::string Path() const { return path_.string(); }
   std::string ListFile() const { return (path_ / "discat.lst").string(); }
+  // The window's journal of unsaved changes goes here too, and goes with the folder.
+  void KeepJournalsHere() const { setenv("XDG_STATE_HOME", Path().c_str(), 1); }
 
  private:
   std::filesystem::path path_;
@@ -105,6 +108,7 @@ void Run(long long count) {
   // discat-convert runs in processes of its own, so its figures leave this process's peak alone.
   RunConvertBenchmarks(folder.Path(), folder.ListFile());
   SilentBoxes boxes;
+  folder.KeepJournalsHere();
   auto form = MeasureStartup(folder.ListFile(), boxes, "");
   RunCommandBenchmarks(*form);
 }
@@ -113,6 +117,7 @@ void RunFullLengthStartup(long long count) {
   const BenchFolder folder;
   WriteCatalogue(folder.ListFile(), count, sample::TextLengths::kFull, "full_length_");
   SilentBoxes boxes;
+  folder.KeepJournalsHere();
   MeasureStartup(folder.ListFile(), boxes, "full_length_");
 }
 

@@ -5,20 +5,22 @@
 #                          corpus tests/fuzz/corpus-catalogue;
 #   discat-fuzz-csv        any bytes imported as CSV and exported from a list file,
 #                          corpus tests/fuzz/corpus-csv;
-#   discat-fuzz-listfile   random list files through the window, corpus tests/fuzz/corpus.
+#   discat-fuzz-listfile   random list files through the window, corpus tests/fuzz/corpus;
+#   discat-fuzz-journal    any bytes read as a journal of unsaved changes and replayed,
+#                          corpus tests/fuzz/corpus-journal.
 # Each fuzzer works on a copy of its corpus in a temporary folder, so nothing in the repository is
 # written. Exits non-zero when an input crashes, leaks or takes over 30 s; the input is kept and
 # named.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (FUZZ_BUILD_DIR=<dir> builds elsewhere than
-# build-fuzz; TARGET is catalogue, csv or listfile, all three when none is given)
+# build-fuzz; TARGET is catalogue, csv, listfile or journal, all four when none is given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(catalogue csv listfile)
+[ ${#targets[@]} -eq 0 ] && targets=(catalogue csv listfile journal)
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -57,6 +59,7 @@ for target in "${targets[@]}"; do
     catalogue) run catalogue tests/fuzz/corpus-catalogue ;;
     csv) run csv tests/fuzz/corpus-csv ;;
     listfile) run listfile tests/fuzz/corpus ;;
+    journal) run journal tests/fuzz/corpus-journal ;;
     *) echo "unknown fuzz target $target" >&2; exit 2 ;;
   esac
 done

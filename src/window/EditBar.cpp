@@ -120,12 +120,14 @@ void Tmainform::Button3Click() {
   if (edit_mode == "insert") InsertLine();
   if (edit_mode == "edit") {
     const int r = discat->SelectedRow();
-    ProductionRecord& record = *production_list->At(shown_lines.EntryOfRow(r));
+    const long long entry = shown_lines.EntryOfRow(r);
+    ProductionRecord& record = *production_list->At(entry);
     const EditTexts edits = ReadEdits(*this);
     // The row shows the texts before any cutting to the record's field widths.
     shown_lines.KeepTypedTexts(record, edits.View());
     CopyLineTexts(record, edits.View());
     discat->RowsChangedFrom(r);
+    JournalChange(JournalEntry::Edit(entry, record));
   }
   CoolBar3->Hide();
   discat->SetFocus();
@@ -158,6 +160,7 @@ void Tmainform::InsertLine() {
   }
   shown_lines.LineInserted();
   discat->RowsChangedFrom(r);
+  JournalChange(JournalEntry::Insert(r - 1, *record));
   StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }
 
@@ -177,6 +180,7 @@ void Tmainform::Deleteline1Click() {
   // The rows below move up by one; deleting the only line leaves the blank row of an empty
   // catalogue.
   discat->RowsChangedFrom(r);
+  JournalChange(JournalEntry::Delete(entry));
   StatusBar1->SetText(messages::TotalLines(production_list->Count()));
 }
 

@@ -53,4 +53,14 @@ inline constexpr std::string_view kCannotInsert =
 inline constexpr std::string_view kCannotDelete =
     "You cannot delete thie line, when the FILTERs are enabled !!!";
 
+// The journal of unsaved changes. first and last are the times of the first and the last change,
+// in seconds since 1970; damaged adds that the rest of the journal could not be read.
+std::string RestoreQuestion(long long changes, long long first, long long last, bool damaged);
+std::string KeepRecoveredQuestion(long long changes, long long first, long long last, bool damaged,
+                                  std::string_view file_name);
+std::string CannotRestore(long long changes, long long first, long long last,
+                          std::string_view kept_in);
+std::string UnreadableJournal(std::string_view kept_in);
+std::string JournalFailed(std::string_view failure);
+
 }  // namespace discat::messages

@@ -21,6 +21,7 @@ void SortAndRefill(Tmainform& form, Comparison compare) {
     sorted = SortList(list, compare, SortControl{&cancelled});
   });
   if (sorted) form.find_row_stale = true;
+  if (sorted) form.JournalChange(JournalEntry::Sort(compare));
   form.FillGrid();
 }
 

@@ -80,6 +80,7 @@ void Tmainform::FormCreate() {
   form_->ShowAndBringToFront();
   LoadList();
   FillGrid();
+  OfferRecovery();
 }
 
 void Tmainform::FormResize() {
@@ -99,13 +100,14 @@ void Tmainform::SizeColumns() {
 }
 
 void Tmainform::FormClose(bool& can_close) {
-  if (list_changed != 1) return;
+  if (list_changed != 1) return EndJournal();
   const bool save = guard_.Boxes().Confirm(messages::kSaveQuestion, toolkit::Answer::kYes) ==
                     toolkit::Answer::kYes;
   if (save && !SaveListAsAgreed()) {
     can_close = false;
     return;
   }
+  EndJournal();
 }
 
 // The questions come first and without the folder's lock, so that no other copy waits for as

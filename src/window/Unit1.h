@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/Journal.h"
 #include "catalogue/ListFile.h"
 #include "catalogue/ListLock.h"
 #include "catalogue/ProductionList.h"
@@ -86,6 +87,14 @@ class Tmainform {
   void Button4Click();
   void InsertLine();
 
+  // The journal of unsaved changes (Recovery.cpp): each command records what it changed once it
+  // changed it, the journals of copies that ended without closing are offered at start-up, and
+  // a normal end removes this copy's journal.
+  void JournalChange(const JournalEntry& entry);
+  void OfferRecovery();
+  void EndJournal();
+  JournalWriter* Journal() const { return journal_.get(); }
+
   // Catalogue state.
   std::unique_ptr<ProductionList> production_list;
   // What the grid shows of production_list.
@@ -152,6 +161,8 @@ class Tmainform {
   // the program ends the waiting.
   LockWaiting WaitingForAnotherCopy(bool& waited);
 
+  void OfferLeftJournal(LeftJournal& left, bool& restored);
+
   toolkit::HandlerGuard guard_;
   std::unique_ptr<toolkit::FormWindow> form_;
   std::string list_file_;
@@ -163,6 +174,8 @@ class Tmainform {
   // Loading failed on an existing file: the catalogue holds only the lines read before the
   // failure (perhaps none), so a save must not replace the file without asking.
   bool list_loaded_in_part_ = false;
+  std::unique_ptr<JournalWriter> journal_;
+  bool journal_failure_told_ = false;
 };
 
 }  // namespace discat

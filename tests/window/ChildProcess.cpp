@@ -23,6 +23,7 @@
 
 #include "catalogue/ListLock.h"
 #include "toolkit/TerminationSignals.h"
+#include "window/JournalSession.h"
 #include "window/WindowFixture.h"
 
 extern char** environ;
@@ -308,6 +309,8 @@ int RunChild(int argc, char* argv[]) {
   if (role == "slow-save") return RunWindow(list_file, slow, true, nullptr);
   if (role == "idle-window") return RunWindow(list_file, FileCalls::System(), false, nullptr);
   if (role == "out-of-memory" && argc >= 5) return RunOutOfMemory(list_file, argv[4]);
+  if (role == "journal-session" && argc >= 5) return RunJournalSession(list_file, argv[4]);
+  if (role == "restore-question") return RunRestoreQuestion(list_file);
   if (role == "save-question") {
     toolkit::QtMessageBoxes boxes;
     return RunWindow(list_file, FileCalls::System(), true, &boxes);

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
+#include "support/TestFiles.h"
 #include "window/ChildProcess.h"
 #include "window/PlacementChild.h"
 
@@ -20,6 +22,10 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
   if (discat::testing::IsChild(argc, argv)) return discat::testing::RunChild(argc, argv);
+  // The journals of unsaved changes that the tests' windows write go to a folder of this run's
+  // own, which the children started by the tests share.
+  const discat::test::TempFolder state("discat-test-state");
+  setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
