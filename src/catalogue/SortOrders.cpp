@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -311,29 +312,46 @@ Piece KeyPiece(const ProductionRecord& record, KeyOrder order, std::size_t index
   return PieceOf(record.disk_id.View(), index, true, exact);
 }
 
-// A record's current piece beside the record's position in the list.
+// A record's next pieces beside the record's position in the list: one piece, or for the group
+// order two, so that a group and the start of its demo name are read together. Pieces after the
+// key's last one are zeros.
+template <std::size_t Pieces>
 struct KeyedEntry {
-  Piece piece;
+  std::array<Piece, Pieces> pieces;
   std::uint32_t index;
 };
 
-bool PieceBefore(const KeyedEntry& first, const KeyedEntry& second) {
-  if (first.piece.high != second.piece.high) return first.piece.high < second.piece.high;
-  return first.piece.low < second.piece.low;
+template <std::size_t Pieces>
+bool PiecesBefore(const KeyedEntry<Pieces>& first, const KeyedEntry<Pieces>& second) {
+  for (std::size_t k = 0; k < Pieces; ++k) {
+    const Piece& a = first.pieces[k];
+    const Piece& b = second.pieces[k];
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+  }
+  return false;
 }
 
-// Entries first to end - 1, in the order the keys sort, with the same pieces beside each other.
+template <std::size_t Pieces>
+bool EndsItsKey(const KeyedEntry<Pieces>& entry) {
+  return std::any_of(entry.pieces.begin(), entry.pieces.end(), IsLastPiece);
+}
+
+// Entries first to end - 1, in the order the keys sort, with the same pieces beside each other;
+// round counts the pieces read so far in steps of an entry's pieces.
 struct Run {
   std::size_t first;
   std::size_t end;
-  std::size_t piece_index;
+  std::size_t round;
 };
 
 // The ranks of all keys, worked out by sorting (piece, position) pairs by their first pieces and
 // then every run of equal pieces that is not yet the whole key by its next pieces, until every
 // run holds equal keys. A new rank begins wherever a piece differs from the one before it.
-template <typename Watch>
+template <typename Watch, std::size_t Pieces>
 class RankSort {
+  using Entry = KeyedEntry<Pieces>;
+
  public:
   RankSort(const std::vector<ProductionRecord*>& records, KeyOrder order, const Watch& watch,
            bool two_threads)
@@ -348,18 +366,25 @@ class RankSort {
     std::vector<Run> runs;
     MarkRanksAndRuns({0, sorted_.size(), 0}, runs);
     SortRuns(runs);
-    std::vector<std::uint32_t> ranks(sorted_.size());
-    std::uint32_t rank = 0;
-    for (std::size_t p = 0; p < sorted_.size(); ++p) {
-      rank += rank_begins_[p];
-      ranks[sorted_[p].index] = rank;
-    }
+    const std::size_t count = sorted_.size();
+    std::vector<std::uint32_t> ranks(count);
+    const auto assign_ranks = [this, &ranks](std::size_t first, std::size_t end) {
+      std::uint32_t rank = std::accumulate(
+          rank_begins_.begin(), rank_begins_.begin() + static_cast<std::ptrdiff_t>(first), 0U);
+      for (std::size_t p = first; p < end; ++p) {
+        rank += rank_begins_[p];
+        ranks[sorted_[p].index] = rank;
+      }
+    };
+    const std::size_t half = two_threads_ ? count / 2 : count;
+    RunSideBySide(
+        two_threads_, [&] { assign_ranks(0, half); }, [&] { assign_ranks(half, count); });
     return ranks;
   }
 
  private:
-  void ReadPieces(std::vector<KeyedEntry>& entries, std::size_t first, std::size_t end,
-                  std::size_t piece_index, Watch& watch) const {
+  void ReadPieces(std::vector<Entry>& entries, std::size_t first, std::size_t end,
+                  std::size_t round, Watch& watch) const {
     for (std::size_t p = first; p < end; ++p) {
       // Once sorted by their pieces the entries point all over the list and its records, so
       // the list entry is asked for twice as far ahead as the record it points to.
@@ -368,25 +393,30 @@ class RankSort {
         __builtin_prefetch(&records_[entries[ahead + kPrefetchDistance].index]);
       }
       if (ahead < end) PrefetchRecord(records_[entries[ahead].index]);
-      entries[p].piece = KeyPiece(*records_[entries[p].index], order_, piece_index);
+      const ProductionRecord& record = *records_[entries[p].index];
+      bool ended = false;
+      for (std::size_t k = 0; k < Pieces; ++k) {
+        entries[p].pieces[k] = ended ? Piece{} : KeyPiece(record, order_, round * Pieces + k);
+        ended = ended || IsLastPiece(entries[p].pieces[k]);
+      }
       watch.AfterEntry();
     }
   }
 
-  void SortPieces(std::vector<KeyedEntry>& entries, std::size_t first, std::size_t end,
+  void SortPieces(std::vector<Entry>& entries, std::size_t first, std::size_t end,
                   Watch& watch) const {
     std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first),
               entries.begin() + static_cast<std::ptrdiff_t>(end),
-              [&watch](const KeyedEntry& a, const KeyedEntry& b) {
+              [&watch](const Entry& a, const Entry& b) {
                 watch.AfterComparison();
-                return PieceBefore(a, b);
+                return PiecesBefore(a, b);
               });
   }
 
   // Each half of the records is read and sorted on a thread of its own, then the halves merge.
   void SortFirstPieces() {
     const std::size_t count = records_.size();
-    std::vector<KeyedEntry> entries(count);
+    std::vector<Entry> entries(count);
     for (std::size_t p = 0; p < count; ++p) entries[p].index = static_cast<std::uint32_t>(p);
     const std::size_t half = two_threads_ ? count / 2 : count;
     const auto sort_part = [this, &entries](std::size_t first, std::size_t end, Watch watch) {
@@ -401,7 +431,8 @@ class RankSort {
     }
     sorted_.resize(count);
     const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(half);
-    std::merge(entries.begin(), middle, middle, entries.end(), sorted_.begin(), PieceBefore);
+    std::merge(entries.begin(), middle, middle, entries.end(), sorted_.begin(),
+               PiecesBefore<Pieces>);
   }
 
   // Marks where a new rank begins within the run, which is sorted by its pieces, and adds the
@@ -409,10 +440,10 @@ class RankSort {
   void MarkRanksAndRuns(const Run& run, std::vector<Run>& runs) {
     std::size_t equal_first = run.first;
     for (std::size_t p = run.first + 1; p <= run.end; ++p) {
-      if (p < run.end && sorted_[p].piece == sorted_[equal_first].piece) continue;
+      if (p < run.end && sorted_[p].pieces == sorted_[equal_first].pieces) continue;
       if (p < run.end) rank_begins_[p] = 1;
-      if (p - equal_first > 1 && !IsLastPiece(sorted_[equal_first].piece)) {
-        runs.push_back({equal_first, p, run.piece_index + 1});
+      if (p - equal_first > 1 && !EndsItsKey(sorted_[equal_first])) {
+        runs.push_back({equal_first, p, run.round + 1});
       }
       equal_first = p;
     }
@@ -423,7 +454,7 @@ class RankSort {
     while (!runs.empty()) {
       const Run run = runs.back();
       runs.pop_back();
-      ReadPieces(sorted_, run.first, run.end, run.piece_index, watch);
+      ReadPieces(sorted_, run.first, run.end, run.round, watch);
       SortPieces(sorted_, run.first, run.end, watch);
       MarkRanksAndRuns(run, runs);
     }
@@ -454,7 +485,7 @@ class RankSort {
   KeyOrder order_;
   Watch watch_;
   bool two_threads_;
-  std::vector<KeyedEntry> sorted_;
+  std::vector<Entry> sorted_;
   std::vector<std::uint8_t> rank_begins_;
 };
 
@@ -501,17 +532,24 @@ void SortWatched(ProductionList& list, Comparison compare, Watch& watch) {
     return;
   }
   const bool two_threads = std::thread::hardware_concurrency() > 1;
-  std::vector<RankedEntry> entries(records.size());
+  const std::size_t count = records.size();
+  const bool halves = two_threads && count >= 2 * kEntriesForSecondThread;
+  const std::size_t half = halves ? count / 2 : count;
+  std::vector<RankedEntry> entries(count);
   {
     const std::vector<std::uint32_t> ranks =
-        RankSort<Watch>(records, *order, watch, two_threads).Ranks();
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-      entries[k] = {ranks[k], static_cast<std::uint32_t>(k)};
-    }
+        *order == KeyOrder::kGroup
+            ? RankSort<Watch, 2>(records, *order, watch, two_threads).Ranks()
+            : RankSort<Watch, 1>(records, *order, watch, two_threads).Ranks();
+    for (std::size_t k = 0; k < count; ++k) entries[k] = {ranks[k], static_cast<std::uint32_t>(k)};
   }
   Quicksort(entries, CompareRanks{}, watch, two_threads);
-  std::vector<ProductionRecord*> sorted(records.size());
-  for (std::size_t k = 0; k < entries.size(); ++k) sorted[k] = records[entries[k].index];
+  std::vector<ProductionRecord*> sorted(count);
+  const auto gather = [&](std::size_t first, std::size_t end) {
+    for (std::size_t k = first; k < end; ++k) sorted[k] = records[entries[k].index];
+  };
+  RunSideBySide(
+      halves, [&] { gather(0, half); }, [&] { gather(half, count); });
   std::copy(sorted.begin(), sorted.end(), records.begin());
 }
 
