@@ -46,7 +46,7 @@ class Tmainform {
 
   // List file and grid.
   void LoadList();
-  void AddLoadedRecord(const RecordImage& image);
+  void AddLoadedRecord(ProductionRecord& record);
   void SaveList();
   void FillGrid();
 
