@@ -116,7 +116,7 @@ class RecordReader {
   void Read(RecordImage& image);
   // Reads the next records of the file straight into the runs of records, in order, and calls
   // use_run with each run once it is read and hashed, before the record images change. The file
-  // is read on a second thread, one run ahead of use_run, so that copying the file and making
+  // is read on a second thread, ahead of use_run, so that copying the file and making
   // its records ready go on side by side. A failure of the file comes after use_run had every
   // whole record read before it, so that the caller keeps them; a failure of use_run ends the
   // reading and is passed on.
