@@ -413,26 +413,74 @@ class RankSort {
               });
   }
 
-  // Each half of the records is read and sorted on a thread of its own, then the halves merge.
+  // The first two bytes of a key: the entries are dealt into a bucket for each value of them,
+  // in the buckets' order, so that each bucket is sorted on its own.
+  static std::size_t BucketOf(const Entry& entry) {
+    return static_cast<std::size_t>(entry.pieces[0].high >> 48);
+  }
+  static constexpr std::size_t kBuckets = std::size_t{1} << 16;
+  using BucketCounts = std::vector<std::size_t>;
+
+  // Each half of the records is read and counted into buckets on a thread of its own; the two
+  // halves are dealt into the buckets side by side, the first half's entries first in each; the
+  // buckets are sorted, about half of the entries on each thread.
   void SortFirstPieces() {
     const std::size_t count = records_.size();
     std::vector<Entry> entries(count);
     for (std::size_t p = 0; p < count; ++p) entries[p].index = static_cast<std::uint32_t>(p);
     const std::size_t half = two_threads_ ? count / 2 : count;
-    const auto sort_part = [this, &entries](std::size_t first, std::size_t end, Watch watch) {
+    BucketCounts first_counts(kBuckets);
+    BucketCounts second_counts(kBuckets);
+    const auto read_and_count = [this, &entries](std::size_t first, std::size_t end,
+                                                 BucketCounts& counts, Watch watch) {
       ReadPieces(entries, first, end, 0, watch);
-      SortPieces(entries, first, end, watch);
+      for (std::size_t p = first; p < end; ++p) ++counts[BucketOf(entries[p])];
     };
     RunSideBySide(
-        two_threads_, [&] { sort_part(0, half, watch_); }, [&] { sort_part(half, count, watch_); });
-    if (half == count) {
-      sorted_ = std::move(entries);
-      return;
+        two_threads_, [&] { read_and_count(0, half, first_counts, watch_); },
+        [&] { read_and_count(half, count, second_counts, watch_); });
+
+    // Where each bucket begins, and where the next entry of each half goes in it.
+    BucketCounts bucket_begins(kBuckets + 1);
+    BucketCounts& first_places = first_counts;
+    BucketCounts& second_places = second_counts;
+    std::size_t next = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      const std::size_t in_first_half = first_counts[b];
+      const std::size_t in_second_half = second_counts[b];
+      bucket_begins[b] = next;
+      first_places[b] = next;
+      second_places[b] = next + in_first_half;
+      next += in_first_half + in_second_half;
     }
+    bucket_begins[kBuckets] = count;
     sorted_.resize(count);
-    const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(half);
-    std::merge(entries.begin(), middle, middle, entries.end(), sorted_.begin(),
-               PiecesBefore<Pieces>);
+    const auto deal = [this, &entries](std::size_t first, std::size_t end, BucketCounts& places,
+                                       Watch watch) {
+      for (std::size_t p = first; p < end; ++p) {
+        sorted_[places[BucketOf(entries[p])]++] = entries[p];
+        watch.AfterEntry();
+      }
+    };
+    RunSideBySide(
+        two_threads_, [&] { deal(0, half, first_places, watch_); },
+        [&] { deal(half, count, second_places, watch_); });
+    entries = std::vector<Entry>();
+
+    std::size_t split = kBuckets;
+    if (two_threads_) {
+      split = 0;
+      while (split < kBuckets && bucket_begins[split + 1] <= count / 2) ++split;
+    }
+    const auto sort_buckets = [this, &bucket_begins](std::size_t first, std::size_t end,
+                                                     Watch watch) {
+      for (std::size_t b = first; b < end; ++b) {
+        SortPieces(sorted_, bucket_begins[b], bucket_begins[b + 1], watch);
+      }
+    };
+    RunSideBySide(
+        two_threads_, [&] { sort_buckets(0, split, watch_); },
+        [&] { sort_buckets(split, kBuckets, watch_); });
   }
 
   // Marks where a new rank begins within the run, which is sorted by its pieces, and adds the
