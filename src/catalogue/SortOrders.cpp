@@ -312,6 +312,10 @@ Piece KeyPiece(const ProductionRecord& record, KeyOrder order, std::size_t index
   return PieceOf(record.disk_id.View(), index, true, exact);
 }
 
+// Sorted by their keys, the entries point all over the list: a loop that writes or reads by
+// their positions asks for the place this many entries ahead, so that many wait on memory at once.
+constexpr std::size_t kScatterAhead = 16;
+
 // A record's next pieces beside the record's position in the list: one piece, or for the group
 // order two, so that a group and the start of its demo name are read together. Pieces after the
 // key's last one are zeros.
@@ -345,6 +349,12 @@ struct Run {
   std::size_t round;
 };
 
+// A list entry as the quicksort moves it: the rank of its key and its position before the sort.
+struct RankedEntry {
+  std::uint32_t rank;
+  std::uint32_t index;
+};
+
 // The ranks of all keys, worked out by sorting (piece, position) pairs by their first pieces and
 // then every run of equal pieces that is not yet the whole key by its next pieces, until every
 // run holds equal keys. A new rank begins wherever a piece differs from the one before it.
@@ -360,29 +370,42 @@ class RankSort {
         watch_(watch),
         two_threads_(two_threads && records.size() >= 2 * kEntriesForSecondThread) {}
 
-  std::vector<std::uint32_t> Ranks() {
+  // The list's entries in list order, each with the rank of its key.
+  std::vector<RankedEntry> RankedEntries() {
     SortFirstPieces();
     rank_begins_.assign(sorted_.size(), 0);
     std::vector<Run> runs;
     MarkRanksAndRuns({0, sorted_.size(), 0}, runs);
     SortRuns(runs);
     const std::size_t count = sorted_.size();
-    std::vector<std::uint32_t> ranks(count);
-    const auto assign_ranks = [this, &ranks](std::size_t first, std::size_t end) {
+    std::vector<RankedEntry> ranked(count);
+    const auto assign_ranks = [this, &ranked](std::size_t first, std::size_t end) {
       std::uint32_t rank = std::accumulate(
           rank_begins_.begin(), rank_begins_.begin() + static_cast<std::ptrdiff_t>(first), 0U);
       for (std::size_t p = first; p < end; ++p) {
+        if (p + kScatterAhead < end) {
+          __builtin_prefetch(&ranked[sorted_[p + kScatterAhead].index], 1);
+        }
         rank += rank_begins_[p];
-        ranks[sorted_[p].index] = rank;
+        ranked[sorted_[p].index] = {rank, sorted_[p].index};
       }
     };
     const std::size_t half = two_threads_ ? count / 2 : count;
     RunSideBySide(
         two_threads_, [&] { assign_ranks(0, half); }, [&] { assign_ranks(half, count); });
-    return ranks;
+    return ranked;
   }
 
  private:
+  // The pieces of the key that the round reads.
+  void ReadEntry(Entry& entry, const ProductionRecord& record, std::size_t round) const {
+    bool ended = false;
+    for (std::size_t k = 0; k < Pieces; ++k) {
+      entry.pieces[k] = ended ? Piece{} : KeyPiece(record, order_, round * Pieces + k);
+      ended = ended || IsLastPiece(entry.pieces[k]);
+    }
+  }
+
   void ReadPieces(std::vector<Entry>& entries, std::size_t first, std::size_t end,
                   std::size_t round, Watch& watch) const {
     for (std::size_t p = first; p < end; ++p) {
@@ -393,12 +416,7 @@ class RankSort {
         __builtin_prefetch(&records_[entries[ahead + kPrefetchDistance].index]);
       }
       if (ahead < end) PrefetchRecord(records_[entries[ahead].index]);
-      const ProductionRecord& record = *records_[entries[p].index];
-      bool ended = false;
-      for (std::size_t k = 0; k < Pieces; ++k) {
-        entries[p].pieces[k] = ended ? Piece{} : KeyPiece(record, order_, round * Pieces + k);
-        ended = ended || IsLastPiece(entries[p].pieces[k]);
-      }
+      ReadEntry(entries[p], *records_[entries[p].index], round);
       watch.AfterEntry();
     }
   }
@@ -421,24 +439,28 @@ class RankSort {
   static constexpr std::size_t kBuckets = std::size_t{1} << 16;
   using BucketCounts = std::vector<std::size_t>;
 
-  // Each half of the records is read and counted into buckets on a thread of its own; the two
-  // halves are dealt into the buckets side by side, the first half's entries first in each; the
-  // buckets are sorted, about half of the entries on each thread.
+  // Each half of the records is counted into buckets by its first pieces on a thread of its
+  // own; the two halves are read again and dealt into the buckets side by side, the first
+  // half's entries first in each; the buckets are sorted, about half of the entries on each
+  // thread. Reading the records twice costs less than a second array of entries would.
   void SortFirstPieces() {
     const std::size_t count = records_.size();
-    std::vector<Entry> entries(count);
-    for (std::size_t p = 0; p < count; ++p) entries[p].index = static_cast<std::uint32_t>(p);
     const std::size_t half = two_threads_ ? count / 2 : count;
     BucketCounts first_counts(kBuckets);
     BucketCounts second_counts(kBuckets);
-    const auto read_and_count = [this, &entries](std::size_t first, std::size_t end,
-                                                 BucketCounts& counts, Watch watch) {
-      ReadPieces(entries, first, end, 0, watch);
-      for (std::size_t p = first; p < end; ++p) ++counts[BucketOf(entries[p])];
+    const auto count_part = [this](std::size_t first, std::size_t end, BucketCounts& counts,
+                                   Watch watch) {
+      Entry entry{};
+      for (std::size_t p = first; p < end; ++p) {
+        if (p + kPrefetchDistance < end) PrefetchRecord(records_[p + kPrefetchDistance]);
+        ReadEntry(entry, *records_[p], 0);
+        ++counts[BucketOf(entry)];
+        watch.AfterEntry();
+      }
     };
     RunSideBySide(
-        two_threads_, [&] { read_and_count(0, half, first_counts, watch_); },
-        [&] { read_and_count(half, count, second_counts, watch_); });
+        two_threads_, [&] { count_part(0, half, first_counts, watch_); },
+        [&] { count_part(half, count, second_counts, watch_); });
 
     // Where each bucket begins, and where the next entry of each half goes in it.
     BucketCounts bucket_begins(kBuckets + 1);
@@ -455,17 +477,20 @@ class RankSort {
     }
     bucket_begins[kBuckets] = count;
     sorted_.resize(count);
-    const auto deal = [this, &entries](std::size_t first, std::size_t end, BucketCounts& places,
-                                       Watch watch) {
+    const auto deal = [this](std::size_t first, std::size_t end, BucketCounts& places,
+                             Watch watch) {
+      Entry entry{};
       for (std::size_t p = first; p < end; ++p) {
-        sorted_[places[BucketOf(entries[p])]++] = entries[p];
+        if (p + kPrefetchDistance < end) PrefetchRecord(records_[p + kPrefetchDistance]);
+        ReadEntry(entry, *records_[p], 0);
+        entry.index = static_cast<std::uint32_t>(p);
+        sorted_[places[BucketOf(entry)]++] = entry;
         watch.AfterEntry();
       }
     };
     RunSideBySide(
         two_threads_, [&] { deal(0, half, first_places, watch_); },
         [&] { deal(half, count, second_places, watch_); });
-    entries = std::vector<Entry>();
 
     std::size_t split = kBuckets;
     if (two_threads_) {
@@ -537,12 +562,6 @@ class RankSort {
   std::vector<std::uint8_t> rank_begins_;
 };
 
-// A list entry as the quicksort moves it: the rank of its key and its position before the sort.
-struct RankedEntry {
-  std::uint32_t rank;
-  std::uint32_t index;
-};
-
 struct CompareRanks {
   int operator()(const RankedEntry& first, const RankedEntry& second) const {
     if (first.rank == second.rank) return 0;
@@ -583,18 +602,17 @@ void SortWatched(ProductionList& list, Comparison compare, Watch& watch) {
   const std::size_t count = records.size();
   const bool halves = two_threads && count >= 2 * kEntriesForSecondThread;
   const std::size_t half = halves ? count / 2 : count;
-  std::vector<RankedEntry> entries(count);
-  {
-    const std::vector<std::uint32_t> ranks =
-        *order == KeyOrder::kGroup
-            ? RankSort<Watch, 2>(records, *order, watch, two_threads).Ranks()
-            : RankSort<Watch, 1>(records, *order, watch, two_threads).Ranks();
-    for (std::size_t k = 0; k < count; ++k) entries[k] = {ranks[k], static_cast<std::uint32_t>(k)};
-  }
+  std::vector<RankedEntry> entries =
+      *order == KeyOrder::kGroup
+          ? RankSort<Watch, 2>(records, *order, watch, two_threads).RankedEntries()
+          : RankSort<Watch, 1>(records, *order, watch, two_threads).RankedEntries();
   Quicksort(entries, CompareRanks{}, watch, two_threads);
   std::vector<ProductionRecord*> sorted(count);
   const auto gather = [&](std::size_t first, std::size_t end) {
-    for (std::size_t k = first; k < end; ++k) sorted[k] = records[entries[k].index];
+    for (std::size_t k = first; k < end; ++k) {
+      if (k + kScatterAhead < end) __builtin_prefetch(&records[entries[k + kScatterAhead].index]);
+      sorted[k] = records[entries[k].index];
+    }
   };
   RunSideBySide(
       halves, [&] { gather(0, half); }, [&] { gather(half, count); });
