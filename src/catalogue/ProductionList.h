@@ -33,8 +33,9 @@ class ProductionList {
   // those of NewRecord: fewer when the last block has less room left, and none only when count
   // is 0. Loading reads the list file straight into them.
   std::span<ProductionRecord> NewRecords(std::size_t count);
-  // Gives a record back; it must have come from NewRecord and no longer be an entry. Never fails:
-  // without memory to note it for reuse, the record stays unused until the list goes.
+  // Gives a record back; it must have come from NewRecord or NewRecords and no longer be an
+  // entry. Never fails: without memory to note it for reuse, the record stays unused until the
+  // list goes.
   void FreeRecord(ProductionRecord* record) noexcept;
 
   int Count() const { return static_cast<int>(entries_.size()); }
