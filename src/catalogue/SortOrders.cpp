@@ -379,7 +379,7 @@ class RankSort {
     SortRuns(runs);
     const std::size_t count = sorted_.size();
     std::vector<RankedEntry> ranked(count);
-    const auto assign_ranks = [this, &ranked](std::size_t first, std::size_t end) {
+    const auto assign_ranks = [this, &ranked](std::size_t first, std::size_t end, Watch watch) {
       std::uint32_t rank = std::accumulate(
           rank_begins_.begin(), rank_begins_.begin() + static_cast<std::ptrdiff_t>(first), 0U);
       for (std::size_t p = first; p < end; ++p) {
@@ -388,11 +388,13 @@ class RankSort {
         }
         rank += rank_begins_[p];
         ranked[sorted_[p].index] = {rank, sorted_[p].index};
+        watch.AfterEntry();
       }
     };
     const std::size_t half = two_threads_ ? count / 2 : count;
     RunSideBySide(
-        two_threads_, [&] { assign_ranks(0, half); }, [&] { assign_ranks(half, count); });
+        two_threads_, [&] { assign_ranks(0, half, watch_); },
+        [&] { assign_ranks(half, count, watch_); });
     return ranked;
   }
 
