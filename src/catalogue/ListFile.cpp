@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "catalogue/ByteStreams.h"
 #include "catalogue/ListLock.h"
@@ -166,17 +169,34 @@ IoError IoErrorFromErrno(int error_number) {
   }
 }
 
+namespace {
+
+// The 8-byte word of a record image at that index, read where it lies; the last one holds the
+// image's final 6 bytes and zeros.
+std::uint64_t WordOf(const RecordImage& image, std::size_t index) {
+  const std::size_t offset = 8 * index;
+  std::uint64_t word = 0;
+  if (offset + 8 <= kRecordSize) {
+    std::memcpy(&word, image + offset, 8);
+  } else {
+    std::memcpy(&word, image + offset, kRecordSize - offset);
+  }
+  return word;
+}
+
+}  // namespace
+
 void ContentHash::Add(const RecordImage& image) {
   constexpr std::size_t kWords = (kRecordSize + 7) / 8;  // 36: the last one holds 6 bytes
   static_assert(kWords % 4 == 0);
-  std::array<std::uint64_t, kWords> words{};
-  std::memcpy(words.data(), image, kRecordSize);
   auto [a, b, c, d] = lanes_;
+  // Each word is read where it lies: a copy of the image first would cost as much as the hash.
+#pragma GCC unroll 9
   for (std::size_t w = 0; w < kWords; w += 4) {
-    a = HashRound(a, words[w]);
-    b = HashRound(b, words[w + 1]);
-    c = HashRound(c, words[w + 2]);
-    d = HashRound(d, words[w + 3]);
+    a = HashRound(a, WordOf(image, w));
+    b = HashRound(b, WordOf(image, w + 1));
+    c = HashRound(c, WordOf(image, w + 2));
+    d = HashRound(d, WordOf(image, w + 3));
   }
   lanes_ = {a, b, c, d};
 }
@@ -284,6 +304,110 @@ void RecordReader::Read(RecordImage& image) {
   buffer_begin_ += kRecordSize;
   ++position_;
   hash_.Add(image);
+}
+
+// Reads wanted bytes, the buffered ones first; a failure is kept in failure and ends the read
+// with the bytes filled so far.
+std::size_t RecordReader::FillFromFile(unsigned char* bytes, std::size_t wanted,
+                                       std::exception_ptr& failure) {
+  std::size_t filled = std::min(buffer_end_ - buffer_begin_, wanted);
+  if (filled > 0) std::memcpy(bytes, buffer_.data() + buffer_begin_, filled);
+  buffer_begin_ += filled;
+  try {
+    while (filled < wanted) {
+      const ssize_t got = calls_.read(fd_, bytes + filled, wanted - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) ThrowErrno();
+      if (got == 0) throw IoError(kReadBeyondEndOfFile);
+      filled += static_cast<std::size_t>(got);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  return filled;
+}
+
+void RecordReader::CountRead(std::span<ProductionRecord> records) {
+  for (const ProductionRecord& record : records) {
+    hash_.Add(reinterpret_cast<const RecordImage&>(record));
+  }
+  position_ += static_cast<long long>(records.size());
+}
+
+namespace {
+
+// What the thread that reads the file tells the thread that uses the runs: how many runs are
+// read, and when the file failed, in which run (counted from 1), how, and after how many whole
+// records of that run. The failure is noted before failed_run, which is noted before the count.
+struct RunsRead {
+  std::atomic<std::size_t> count{0};
+  std::atomic<std::size_t> failed_run{0};
+  std::exception_ptr failure;
+  std::size_t records_before_failure = 0;
+  std::atomic<bool> abandoned{false};
+
+  void Published(std::size_t runs) {
+    count.store(runs, std::memory_order_release);
+    count.notify_one();
+  }
+  std::size_t WaitForMoreThan(std::size_t runs) const {
+    std::size_t now = count.load(std::memory_order_acquire);
+    while (now <= runs) {
+      count.wait(now, std::memory_order_acquire);
+      now = count.load(std::memory_order_acquire);
+    }
+    return now;
+  }
+};
+
+unsigned char* BytesOf(std::span<ProductionRecord> run) {
+  return reinterpret_cast<unsigned char*>(run.data());
+}
+
+}  // namespace
+
+void RecordReader::ReadRecordRuns(std::span<const std::span<ProductionRecord>> runs,
+                                  const std::function<void(std::span<ProductionRecord>)>& use_run) {
+  RunsRead read;
+  const auto read_runs = [this, runs, &read] {
+    for (std::size_t k = 0; k < runs.size() && !read.abandoned.load(); ++k) {
+      const std::size_t wanted = runs[k].size() * kRecordSize;
+      std::exception_ptr failure;
+      const std::size_t filled = FillFromFile(BytesOf(runs[k]), wanted, failure);
+      if (failure) {
+        read.failure = failure;
+        read.records_before_failure = filled / kRecordSize;
+        read.failed_run.store(k + 1, std::memory_order_release);
+        read.Published(k + 1);
+        return;
+      }
+      read.Published(k + 1);
+    }
+  };
+  std::thread reader;
+  try {
+    reader = std::thread(read_runs);
+  } catch (const std::system_error&) {
+    read_runs();  // no second thread to be had: every run is read before the first is used
+  }
+  // The reading thread must end before the runs or the notes it writes to go.
+  struct JoinAtEnd {
+    std::thread& thread;
+    RunsRead& read;
+    ~JoinAtEnd() {
+      read.abandoned = true;
+      if (thread.joinable()) thread.join();
+    }
+  } join_at_end{reader, read};
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    read.WaitForMoreThan(k);
+    const bool failed_here = read.failed_run.load(std::memory_order_acquire) == k + 1;
+    const std::span<ProductionRecord> run =
+        failed_here ? runs[k].first(read.records_before_failure) : runs[k];
+    CountRead(run);
+    use_run(run);
+    if (failed_here) std::rethrow_exception(read.failure);
+  }
 }
 
 void RecordReader::Close() {

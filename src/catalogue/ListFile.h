@@ -9,13 +9,17 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "catalogue/Messages.h"
+#include "catalogue/ProductionList.h"
 #include "catalogue/ProductionRecord.h"
 
 namespace discat {
@@ -121,6 +125,14 @@ class RecordReader {
   long long Position() const { return position_; }
   // Reads the next record image; a short read fails with "Read beyond end of file".
   void Read(RecordImage& image);
+  // Reads the next records of the file straight into the runs of records, in order, and calls
+  // use_run with each run once it is read and hashed, before the record images change. The file
+  // is read on a second thread, ahead of use_run, so that copying the file and making
+  // its records ready go on side by side. A failure of the file comes after use_run had every
+  // whole record read before it, so that the caller keeps them; a failure of use_run ends the
+  // reading and is passed on.
+  void ReadRecordRuns(std::span<const std::span<ProductionRecord>> runs,
+                      const std::function<void(std::span<ProductionRecord>)>& use_run);
   void Close();
   const FileStamp& Stamp() const { return stamp_; }
   // The hash of the records read so far.
@@ -128,6 +140,8 @@ class RecordReader {
 
  private:
   void Refill();
+  std::size_t FillFromFile(unsigned char* bytes, std::size_t wanted, std::exception_ptr& failure);
+  void CountRead(std::span<ProductionRecord> records);
 
   const FileCalls& calls_;
   int fd_ = -1;

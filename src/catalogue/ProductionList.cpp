@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -55,6 +56,18 @@ ProductionRecord* ProductionList::NewRecord() {
   }
   // A new mapping reads as zeros until it is written, so a record not used before is zero.
   return &blocks_.back()[used_in_last_block_++];
+}
+
+std::span<ProductionRecord> ProductionList::NewRecords(std::size_t count) {
+  if (count == 0) return {};
+  if (used_in_last_block_ == kBlockRecords) {
+    blocks_.push_back(NewBlock());
+    used_in_last_block_ = 0;
+  }
+  const std::size_t taken = std::min(count, kBlockRecords - used_in_last_block_);
+  ProductionRecord* first = &blocks_.back()[used_in_last_block_];
+  used_in_last_block_ += taken;
+  return {first, taken};
 }
 
 void ProductionList::FreeRecord(ProductionRecord* record) noexcept {

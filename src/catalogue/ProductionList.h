@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -28,8 +29,13 @@ class ProductionList {
   // catalogue is read in an order that jumps all over its records, and with small pages nearly
   // every record read would first wait for a page-table walk.
   ProductionRecord* NewRecord();
-  // Gives a record back; it must have come from NewRecord and no longer be an entry. Never fails:
-  // without memory to note it for reuse, the record stays unused until the list goes.
+  // Up to count new records side by side, every byte zero, owned by this list's storage like
+  // those of NewRecord: fewer when the last block has less room left, and none only when count
+  // is 0. Loading reads the list file straight into them.
+  std::span<ProductionRecord> NewRecords(std::size_t count);
+  // Gives a record back; it must have come from NewRecord or NewRecords and no longer be an
+  // entry. Never fails: without memory to note it for reuse, the record stays unused until the
+  // list goes.
   void FreeRecord(ProductionRecord* record) noexcept;
 
   int Count() const { return static_cast<int>(entries_.size()); }

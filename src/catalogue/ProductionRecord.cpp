@@ -10,6 +10,14 @@ void CopyLineTexts(ProductionRecord& record, const LineTexts& texts) {
   CopyField(record.comment, texts.comment);
 }
 
+void KeepRecordTexts(ProductionRecord& record) {
+  KeepFieldText(record.demo_name);
+  KeepFieldText(record.group);
+  KeepFieldText(record.disk_id);
+  KeepFieldText(record.size);
+  KeepFieldText(record.comment);
+}
+
 void CopyRecordTexts(ProductionRecord& destination, const ProductionRecord& source) {
   CopyLineTexts(destination, {source.demo_name.View(), source.group.View(), source.disk_id.View(),
                               source.size.View(), source.comment.View()});

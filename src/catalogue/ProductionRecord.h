@@ -75,6 +75,19 @@ inline void PrefetchRecord(const ProductionRecord* record) {
 // How many records ahead a loop over the catalogue prefetches.
 inline constexpr int kPrefetchDistance = 8;
 
+// Makes a field read whole from a file hold what CopyField would have stored of it into a new
+// record: a length byte above the capacity is cut to the capacity, and the bytes after the text
+// are zeros.
+template <std::size_t Capacity>
+void KeepFieldText(ShortString<Capacity>& field) {
+  const std::size_t n = field.View().size();
+  field.length = static_cast<std::uint8_t>(n);
+  std::fill(field.chars + n, field.chars + Capacity, char{0});
+}
+
+// KeepFieldText for the five texts of a record read whole from a file; shown is not touched.
+void KeepRecordTexts(ProductionRecord& record);
+
 // The five texts of a line, in the order of the grid's columns 1 to 5.
 struct LineTexts {
   std::string_view demo_name;

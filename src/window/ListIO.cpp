@@ -2,9 +2,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "window/Unit1.h"
 
@@ -38,6 +41,10 @@ void CheckFitsInMemory(long long record_count) {
   }
 }
 
+// Records are read in runs this long, straight into their place: few enough that a run is still
+// in the cache when its records are hashed and made ready.
+constexpr long long kRecordsReadAtOnce = 1024;
+
 }  // namespace
 
 void Tmainform::LoadList() {
@@ -51,14 +58,20 @@ void Tmainform::LoadList() {
     CheckFitsInMemory(file.RecordCount());
     production_list->Reserve(
         static_cast<std::size_t>(production_list->Count() + file.RecordCount()));
-    long long n = 1;
-    RecordImage buffer;
-    while (file.Position() < file.RecordCount()) {
-      file.Read(buffer);
-      AddLoadedRecord(buffer);
-      if (n % 100 == 0) StatusBar1->SetProgressText(messages::ListLoading(n));
-      ++n;
+    std::vector<std::span<ProductionRecord>> runs;
+    for (long long left = file.RecordCount(); left > 0;) {
+      runs.push_back(production_list->NewRecords(
+          static_cast<std::size_t>(std::min(left, kRecordsReadAtOnce))));
+      left -= static_cast<long long>(runs.back().size());
     }
+    long long n = 1;
+    file.ReadRecordRuns(runs, [&](std::span<ProductionRecord> records) {
+      for (ProductionRecord& record : records) {
+        AddLoadedRecord(record);
+        if (n % 100 == 0) StatusBar1->SetProgressText(messages::ListLoading(n));
+        ++n;
+      }
+    });
     file.Close();
     list_hash_ = file.Hash();
   } catch (...) {
@@ -69,13 +82,13 @@ void Tmainform::LoadList() {
   }
 }
 
-void Tmainform::AddLoadedRecord(const RecordImage& image) {
-  ProductionRecord loaded;
-  std::memcpy(&loaded, image, kRecordSize);
-  ProductionRecord* record = production_list->NewRecord();
-  CopyRecordTexts(*record, loaded);
-  record->shown = 1;
-  production_list->Add(record);
+// The record holds the file's bytes already: a length byte above its field's capacity is cut,
+// the bytes after each text are cleared as a copy into a new record would leave them, and the
+// record is shown.
+void Tmainform::AddLoadedRecord(ProductionRecord& record) {
+  KeepRecordTexts(record);
+  record.shown = 1;
+  production_list->Add(&record);
 }
 
 void Tmainform::SaveList() {

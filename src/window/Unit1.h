@@ -48,7 +48,7 @@ class Tmainform {
 
   // List file and grid.
   void LoadList();
-  void AddLoadedRecord(const RecordImage& image);
+  void AddLoadedRecord(ProductionRecord& record);
   void SaveList();
   void FillGrid();
   // Takes the memory that a fill of every line, or of the shown lines while a filter is on, will

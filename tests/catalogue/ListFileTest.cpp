@@ -5,9 +5,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "catalogue/ListFile.h"
 #include "catalogue/Messages.h"
+#include "catalogue/ProductionList.h"
 #include "support/TestFiles.h"
 
 namespace discat {
@@ -199,6 +204,116 @@ TEST_F(ListFileTest, AFileThatShrinksWhileOpenReadsBeyondItsEnd) {
   RecordImage image;
   reader.Read(image);
   EXPECT_EQ(ErrorCode([&] { reader.Read(image); }), kReadBeyondEndOfFile);
+}
+
+// Runs of records, as the window's load takes them from the catalogue's storage: sizes in
+// records, the last one possibly longer than what is left of the file.
+struct RecordRuns {
+  explicit RecordRuns(const std::vector<std::size_t>& sizes) {
+    for (const std::size_t size : sizes) runs.push_back(list.NewRecords(size));
+  }
+  ProductionList list;
+  std::vector<std::span<ProductionRecord>> runs;
+};
+
+std::string BytesOf(std::span<const ProductionRecord> records) {
+  return {reinterpret_cast<const char*>(records.data()), records.size_bytes()};
+}
+
+// A file of distinct records read in runs of every size around the ones the load uses: each run
+// holds the file's bytes in order, and the hash is the one of a reader that reads them one by one.
+TEST_F(ListFileTest, RunsReadTheFileInOrderWithTheSameHash) {
+  std::string bytes;
+  for (int k = 0; k < 2100; ++k) {
+    std::string image = Image(static_cast<unsigned char>(k));
+    image[1] = static_cast<char>(k >> 8);
+    bytes += image;
+  }
+  Write(bytes);
+  RecordReader one_by_one(path_);
+  RecordImage image;
+  while (one_by_one.Position() < one_by_one.RecordCount()) one_by_one.Read(image);
+
+  for (const std::vector<std::size_t>& sizes :
+       {std::vector<std::size_t>{2100}, {1024, 1024, 52}, {1, 1023, 1, 1075}, {700, 700, 700}}) {
+    RecordRuns runs(sizes);
+    RecordReader reader(path_);
+    std::string seen;
+    std::size_t runs_used = 0;
+    reader.ReadRecordRuns(runs.runs, [&](std::span<ProductionRecord> run) {
+      EXPECT_EQ(run.data(), runs.runs[runs_used].data());
+      seen += BytesOf(run);
+      ++runs_used;
+    });
+    EXPECT_EQ(runs_used, sizes.size());
+    EXPECT_EQ(seen, bytes);
+    EXPECT_EQ(reader.Position(), 2100);
+    EXPECT_EQ(reader.Hash(), one_by_one.Hash());
+    EXPECT_EQ(reader.Hash(), ContentHashOf(path_));
+  }
+}
+
+// The file shrinks to 2 records and 14 bytes while open: the whole records before the end reach
+// the caller, counted and hashed, before "Read beyond end of file".
+TEST_F(ListFileTest, RunsReadBeyondTheEndKeepTheWholeRecordsBeforeIt) {
+  Write(Image(1) + Image(2) + Image(3) + Image(4) + Image(5));
+  RecordReader reader(path_);
+  fs::resize_file(path_, 2 * kRecordSize + 14);
+  RecordRuns runs({1, 4});
+  std::string seen;
+  EXPECT_EQ(ErrorCode([&] {
+              reader.ReadRecordRuns(runs.runs,
+                                    [&](std::span<ProductionRecord> run) { seen += BytesOf(run); });
+            }),
+            kReadBeyondEndOfFile);
+  EXPECT_EQ(seen, Image(1) + Image(2));
+  EXPECT_EQ(reader.Position(), 2);
+  ContentHash two;
+  two.Add(*reinterpret_cast<const RecordImage*>(Image(1).data()));
+  two.Add(*reinterpret_cast<const RecordImage*>(Image(2).data()));
+  EXPECT_EQ(reader.Hash(), two.Value());
+}
+
+TEST_F(ListFileTest, RunsStopAtAFailedReadWithItsError) {
+  Write(Image(1) + Image(2) + Image(3));
+  static int calls;
+  calls = 0;
+  FileCalls failing = FileCalls::System();
+  // The first read gets a record and a bit of the next one, the second fails.
+  failing.read = [](int fd, void* buffer, size_t) -> ssize_t {
+    if (++calls == 1) return ::read(fd, buffer, kRecordSize + 100);
+    errno = EIO;
+    return -1;
+  };
+  RecordReader reader(path_, failing);
+  RecordRuns runs({3});
+  std::string seen;
+  std::string message;
+  EXPECT_EQ(ErrorCode(
+                [&] {
+                  reader.ReadRecordRuns(
+                      runs.runs, [&](std::span<ProductionRecord> run) { seen += BytesOf(run); });
+                },
+                &message),
+            EIO);
+  EXPECT_EQ(message, "I/O error 5");
+  EXPECT_EQ(seen, Image(1));
+  EXPECT_EQ(reader.Position(), 1);
+  EXPECT_EQ(calls, 2);
+}
+
+// A failure of the caller's work ends the reading and reaches the caller unchanged.
+TEST_F(ListFileTest, RunsPassOnAFailureOfTheirUse) {
+  Write(Image(1) + Image(2) + Image(3));
+  RecordReader reader(path_);
+  RecordRuns runs({1, 1, 1});
+  int used = 0;
+  EXPECT_THROW(reader.ReadRecordRuns(runs.runs,
+                                     [&](std::span<ProductionRecord>) {
+                                       if (++used == 2) throw std::bad_alloc();
+                                     }),
+               std::bad_alloc);
+  EXPECT_EQ(used, 2);
 }
 
 TEST_F(ListFileTest, SaveReplacesTheFileWholeAndLeavesNothingElse) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "catalogue/ProductionList.h"
 
@@ -45,6 +48,36 @@ TEST(ProductionListTest, FreedRecordsAreReusedAndComeBackZeroed) {
   EXPECT_EQ(again->shown, 0);
 }
 
+// Runs of new records lie side by side, zero, within one block: a run never crosses into the
+// next block, and single records still come after them.
+TEST(ProductionListTest, NewRecordsComeInZeroRunsSideBySide) {
+  ProductionList list;
+  EXPECT_TRUE(list.NewRecords(0).empty());
+  std::size_t taken = 0;
+  ProductionRecord* expected_start = nullptr;
+  int shorter_runs = 0;
+  while (taken < 200000) {
+    const std::span<ProductionRecord> run = list.NewRecords(1024);
+    ASSERT_FALSE(run.empty());
+    ASSERT_LE(run.size(), 1024u);
+    if (run.size() < 1024) ++shorter_runs;
+    // After a full run the next one follows it; a shorter one ends its block.
+    if (expected_start != nullptr) {
+      EXPECT_EQ(run.data(), expected_start);
+    }
+    for (const ProductionRecord& record : run) {
+      ASSERT_EQ(std::string_view(reinterpret_cast<const char*>(&record), sizeof record),
+                std::string(kRecordSize, '\0'));
+    }
+    std::memset(run.data(), 'x', run.size_bytes());
+    expected_start = run.size() == 1024 ? run.data() + run.size() : nullptr;
+    taken += run.size();
+  }
+  EXPECT_GE(shorter_runs, 2);  // 200,000 records fill more than two blocks
+  ProductionRecord* single = list.NewRecord();
+  EXPECT_EQ(single->demo_name.length, 0);
+}
+
 TEST(CopyFieldTest, KeepsAtMostTheCapacityAndLeavesTheRestAlone) {
   ShortString<20> field;
   std::memset(field.chars, 'z', sizeof field.chars);
@@ -78,6 +111,26 @@ TEST(CopyFieldTest, RecordTextsAreCopiedEachCutToItsField) {
   EXPECT_EQ(copy.size.View(), "");
   EXPECT_EQ(copy.comment.View(), std::string(80, 'x'));
   EXPECT_EQ(copy.shown, 0);
+}
+
+// A record read whole from the file holds what copying each text into a new record would: every
+// length byte within its field, zeros after every text, shown left to its caller.
+TEST(CopyFieldTest, KeptRecordTextsAreThoseACopyIntoANewRecordGives) {
+  ProductionRecord image;
+  std::memset(&image, 'x', sizeof image);
+  image.demo_name.length = 200;
+  image.group.length = 3;
+  image.disk_id.length = 255;
+  image.size.length = 0;
+  image.comment.length = 80;
+  image.shown = 7;
+  ProductionRecord copy;
+  std::memset(&copy, 0, sizeof copy);
+  CopyRecordTexts(copy, image);
+  copy.shown = 7;
+  KeepRecordTexts(image);
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(&image), sizeof image),
+            std::string_view(reinterpret_cast<const char*>(&copy), sizeof copy));
 }
 
 }  // namespace

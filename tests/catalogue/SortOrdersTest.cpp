@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/SortOrders.h"
+#include "codepage/CodePage1250.h"
 
 namespace discat {
 namespace {
@@ -365,6 +366,107 @@ TEST(SortOrdersTest, ASecondThreadGivesTheOrderOfTheStepByStepSort) {
   }
 }
 
+// ---- The catalogue's own orders against the step-by-step reference ------------------------
+//
+// The three orders sort by the ranks of their keys rather than by calling the comparison; the
+// reference calls it, so any comparison that the ranks answer differently shows as another order.
+
+// Keys drawn from a few stems of 0 to 80 bytes, cut at random lengths, so that many keys are
+// equal and many more share long starts, ending just before, at and after every multiple of
+// seven and fifteen bytes.
+std::string SharedStartKey(std::mt19937& random) {
+  static const std::string kStems[] = {
+      std::string(80, 'a'),
+      std::string(80, 'A'),
+      std::string(79, 'a') + 'b',
+      std::string(40, '\xB9') + std::string(40, '\xA5'),
+      std::string(80, '\0'),
+      "Demoscene Party Invitation 1995 Demoscene Party Invitation 1996 Demoscene Party"};
+  const std::string& stem = kStems[random() % std::size(kStems)];
+  return stem.substr(0, random() % (stem.size() + 1));
+}
+
+// Keys of every byte of the code page, NUL and 255 included, with upper- and lower-case letters
+// of the same character, so that the upper-casing table decides many comparisons.
+std::string EveryByteKey(std::mt19937& random) {
+  std::string key(random() % 4, '\0');
+  for (char& c : key) c = static_cast<char>(random() % 256);
+  if (random() % 2 == 0)
+    key += static_cast<char>(
+        cp1250::ToUpper(static_cast<unsigned char>(key.empty() ? 'q' : key.back())));
+  return key;
+}
+
+// A group and a name that together spell the same letters in other cuts ("ab" + "c" and
+// "abc" + ""), which the group order must keep apart.
+std::string FewLettersKey(std::mt19937& random) {
+  std::string key(random() % 18, 'x');
+  for (char& c : key) c = "xXy"[random() % 3];
+  return key;
+}
+
+struct KeyMaker {
+  const char* name;
+  std::string (*key)(std::mt19937& random);
+};
+
+void PrintTo(const KeyMaker& maker, std::ostream* out) {
+  *out << maker.name;
+}
+
+class OwnOrdersTest : public testing::TestWithParam<KeyMaker> {};
+
+void ExpectOrderOfReference(Catalogue& catalogue, Comparison compare, const char* what) {
+  const std::vector<ProductionRecord*> before = catalogue.Entries();
+  std::vector<ProductionRecord*> expected = before;
+  ReferenceSort(expected, compare);
+  SortList(catalogue.List(), compare);
+  EXPECT_TRUE(catalogue.Entries() == expected) << what;
+  catalogue.Entries() = before;
+  const std::atomic<bool> never_set{false};
+  EXPECT_TRUE(SortList(catalogue.List(), compare, SortControl{&never_set}));
+  EXPECT_TRUE(catalogue.Entries() == expected) << what << " under a control";
+}
+
+void AddRandomRecords(Catalogue& catalogue, int count, const KeyMaker& maker,
+                      std::mt19937& random) {
+  for (int n = 0; n < count; ++n) {
+    const std::string name = maker.key(random);
+    const std::string group = maker.key(random);
+    const std::string disk = maker.key(random).substr(0, 20);
+    catalogue.Add({name, group, disk});
+  }
+}
+
+TEST_P(OwnOrdersTest, SmallCataloguesComeOutAsTheStepByStepSortGives) {
+  std::mt19937 random(1250);
+  for (int round = 0; round < 200; ++round) {
+    Catalogue catalogue;
+    AddRandomRecords(catalogue, static_cast<int>(random() % 300), GetParam(), random);
+    for (const NamedComparison& comparison : kComparisons) {
+      ExpectOrderOfReference(catalogue, comparison.compare, comparison.name);
+    }
+  }
+}
+
+// Enough records for both threads to read, sort and rank keys and to sort a part each.
+TEST_P(OwnOrdersTest, LargeCataloguesComeOutAsTheStepByStepSortGives) {
+  std::mt19937 random(286);
+  Catalogue catalogue;
+  AddRandomRecords(catalogue, 200000, GetParam(), random);
+  for (const NamedComparison& comparison : kComparisons) {
+    ExpectOrderOfReference(catalogue, comparison.compare, comparison.name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SortOrdersTest, OwnOrdersTest,
+                         testing::Values(KeyMaker{"SharedStarts", SharedStartKey},
+                                         KeyMaker{"EveryByte", EveryByteKey},
+                                         KeyMaker{"FewLetters", FewLettersKey}),
+                         [](const testing::TestParamInfo<KeyMaker>& maker) {
+                           return std::string(maker.param.name);
+                         });
+
 struct Shape {
   const char* name;
   int (*key_of)(int position, int count);
@@ -529,6 +631,17 @@ TEST(SortOrdersTest, AStopBeforeTheStartMakesNoComparison) {
   EXPECT_EQ(catalogue.Entries(), before);
 }
 
+TEST(SortOrdersTest, AStopBeforeTheStartLeavesTheOwnOrdersAlone) {
+  Catalogue catalogue;
+  AddOrganPipeInvitations(catalogue, 100);
+  const std::vector<ProductionRecord*> before = catalogue.Entries();
+  const std::atomic<bool> stopped{true};
+  for (const NamedComparison& comparison : kComparisons) {
+    EXPECT_FALSE(SortList(catalogue.List(), comparison.compare, SortControl{&stopped}));
+    EXPECT_EQ(catalogue.Entries(), before) << comparison.name;
+  }
+}
+
 TEST(SortOrdersTest, AFlagThatIsNeverSetLetsTheSortFinish) {
   Catalogue catalogue;
   AddOrganPipeInvitations(catalogue, 3000);
@@ -564,10 +677,10 @@ TEST(SortOrdersTest, AStopFromAnotherThreadEndsALongSort) {
   ExpectStoppedByAnotherThread(catalogue, std::chrono::milliseconds(50));
 }
 
-// Long names in random order: both threads of the sort are reading records when the stop comes
-// (the whole sort takes most of a second).
+// Long names in random order: both threads of the sort are ranking keys when the stop comes
+// (the whole sort takes several tenths of a second).
 TEST(SortOrdersTest, AStopEndsBothThreadsOfALargeSort) {
-  constexpr int kCount = 400000;
+  constexpr int kCount = 1000000;
   std::mt19937 random(7);
   Catalogue catalogue;
   for (int n = 0; n < kCount; ++n) {
