@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "toolkit/Text.h"
+#include "toolkit/qt/Text.h"
 
 namespace discat::toolkit {
 

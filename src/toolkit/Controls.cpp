@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "toolkit/ClippingColumn.h"
-#include "toolkit/FormWindow.h"
 #include "toolkit/HandlerGuard.h"
-#include "toolkit/Text.h"
+#include "toolkit/qt/ClippingColumn.h"
+#include "toolkit/qt/QtAccess.h"
+#include "toolkit/qt/Text.h"
 
 namespace discat::toolkit {
 
@@ -63,6 +63,16 @@ class AnchoringPanel : public QFrame {
 
 namespace {
 
+std::unique_ptr<Control::Native> Hold(QWidget* widget) {
+  return std::make_unique<Control::Native>(Control::Native{widget});
+}
+
+// The widget behind the control, as the class it was made as.
+template <typename Widget>
+Widget* As(const Control& control) {
+  return static_cast<Widget*>(WidgetOf(control));
+}
+
 void Place(QWidget* widget, Rect rect) {
   widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
 }
@@ -80,39 +90,43 @@ QString AccessibleCaption(std::string_view caption) {
 
 }  // namespace
 
+Control::Control(HandlerGuard& guard, std::unique_ptr<Native> native)
+    : guard_(guard), native_(std::move(native)) {}
+
+Control::~Control() = default;
+
 void Control::Show() {
-  widget_->show();
+  native_->widget->show();
 }
 void Control::Hide() {
-  widget_->hide();
+  native_->widget->hide();
 }
 bool Control::Visible() const {
-  return !widget_->isHidden();
+  return !native_->widget->isHidden();
 }
 void Control::SetEnabled(bool enabled) {
-  widget_->setEnabled(enabled);
+  native_->widget->setEnabled(enabled);
 }
 bool Control::Enabled() const {
-  return widget_->isEnabled();
+  return native_->widget->isEnabled();
 }
 bool Control::HasFocus() const {
-  return widget_->hasFocus();
+  return native_->widget->hasFocus();
 }
 void Control::SetFocus() {
-  widget_->setFocus(Qt::OtherFocusReason);
+  native_->widget->setFocus(Qt::OtherFocusReason);
 }
 
 Panel::Panel(HandlerGuard& guard, BandBar& bar, Rect rect, BevelStyle bevel)
-    : Control(guard, new AnchoringPanel(bar.Inner())),
-      panel_(static_cast<AnchoringPanel*>(widget_)) {
+    : Control(guard, Hold(new AnchoringPanel(WidgetOf(bar)))), panel_(As<AnchoringPanel>(*this)) {
   Place(panel_, rect);
   panel_->setMinimumSize(rect.width, rect.height);
   SetBevel(bevel);
 }
 
 Panel::Panel(HandlerGuard& guard, Panel& parent, Rect rect, BevelStyle bevel)
-    : Control(guard, new AnchoringPanel(parent.Inner())),
-      panel_(static_cast<AnchoringPanel*>(widget_)) {
+    : Control(guard, Hold(new AnchoringPanel(WidgetOf(parent)))),
+      panel_(As<AnchoringPanel>(*this)) {
   Place(panel_, rect);
   SetBevel(bevel);
 }
@@ -130,25 +144,26 @@ void Panel::SetBevel(BevelStyle bevel) {
 }
 
 void Panel::AnchorRightBottom(Control& control) {
-  panel_->AnchorRightBottom(control.Widget());
+  panel_->AnchorRightBottom(WidgetOf(control));
 }
 void Panel::AlignRight(Control& control) {
-  panel_->AlignRight(control.Widget());
+  panel_->AlignRight(WidgetOf(control));
 }
 void Panel::SetMinimumHeight(int height) {
   panel_->setMinimumHeight(height);
 }
 
 Label::Label(HandlerGuard& guard, Panel& parent, std::string_view caption, int left, int top)
-    : Control(guard, new QLabel(Caption(caption), parent.Inner())) {
-  widget_->move(left, top);
-  widget_->adjustSize();
-  widget_->setAccessibleName(AccessibleCaption(caption));
+    : Control(guard, Hold(new QLabel(Caption(caption), WidgetOf(parent)))) {
+  QWidget* label = WidgetOf(*this);
+  label->move(left, top);
+  label->adjustSize();
+  label->setAccessibleName(AccessibleCaption(caption));
 }
 
 Line::Line(HandlerGuard& guard, Panel& parent, Direction direction, int left, int top, int length)
-    : Control(guard, new QFrame(parent.Inner())) {
-  auto* frame = static_cast<QFrame*>(widget_);
+    : Control(guard, Hold(new QFrame(WidgetOf(parent)))) {
+  auto* frame = As<QFrame>(*this);
   const bool horizontal = direction == Direction::kHorizontal;
   frame->setFrameShape(horizontal ? QFrame::HLine : QFrame::VLine);
   frame->setFrameShadow(QFrame::Sunken);
@@ -156,53 +171,54 @@ Line::Line(HandlerGuard& guard, Panel& parent, Direction direction, int left, in
 }
 
 CheckBox::CheckBox(HandlerGuard& guard, Panel& parent, std::string_view caption, Rect rect)
-    : Control(guard, new QCheckBox(Caption(caption), parent.Inner())),
-      box_(static_cast<QCheckBox*>(widget_)) {
-  Place(box_, rect);
-  box_->setTristate(false);
-  box_->setAccessibleName(AccessibleCaption(caption));
+    : Control(guard, Hold(new QCheckBox(Caption(caption), WidgetOf(parent)))) {
+  auto* box = As<QCheckBox>(*this);
+  Place(box, rect);
+  box->setTristate(false);
+  box->setAccessibleName(AccessibleCaption(caption));
 }
 
 bool CheckBox::Checked() const {
-  return box_->isChecked();
+  return As<QCheckBox>(*this)->isChecked();
 }
 void CheckBox::SetChecked(bool checked) {
-  box_->setChecked(checked);
+  As<QCheckBox>(*this)->setChecked(checked);
 }
 
 void CheckBox::OnChange(std::function<void()> handler) {
-  QObject::connect(box_, &QCheckBox::toggled, box_,
+  auto* box = As<QCheckBox>(*this);
+  QObject::connect(box, &QCheckBox::toggled, box,
                    [this, handler = std::move(handler)] { guard_.Run(handler); });
 }
 
-LineEdit::LineEdit(HandlerGuard& guard, QWidget* parent, int max_length,
+LineEdit::LineEdit(HandlerGuard& guard, const Native& parent, int max_length,
                    std::string_view accessible_name)
-    : Control(guard, new QLineEdit(parent)),
-      edit_(static_cast<QLineEdit*>(widget_)),
-      validator_(new TypingValidator(edit_, max_length)) {
+    : Control(guard, Hold(new QLineEdit(parent.widget))),
+      validator_(new TypingValidator(As<QLineEdit>(*this), max_length)) {
+  auto* edit = As<QLineEdit>(*this);
   // The typing limit is the validator's: QLineEdit's own maximum length would cut the program's
   // longer texts too.
-  edit_->setValidator(validator_);
-  edit_->setAccessibleName(AccessibleCaption(accessible_name));
+  edit->setValidator(validator_);
+  edit->setAccessibleName(AccessibleCaption(accessible_name));
 }
 
 LineEdit::LineEdit(HandlerGuard& guard, BandBar& bar, int max_length,
                    std::string_view accessible_name)
-    : LineEdit(guard, bar.Inner(), max_length, accessible_name) {}
+    : LineEdit(guard, Native{WidgetOf(bar)}, max_length, accessible_name) {}
 
 LineEdit::LineEdit(HandlerGuard& guard, Panel& parent, Rect rect, int max_length,
                    std::string_view accessible_name)
-    : LineEdit(guard, parent.Inner(), max_length, accessible_name) {
-  Place(edit_, rect);
+    : LineEdit(guard, Native{WidgetOf(parent)}, max_length, accessible_name) {
+  Place(WidgetOf(*this), rect);
 }
 
 std::string LineEdit::Text() const {
-  return ToBytes(edit_->text());
+  return ToBytes(As<QLineEdit>(*this)->text());
 }
 
 void LineEdit::SetText(std::string_view text) {
   validator_->BeginProgramText();
-  edit_->setText(ToQString(text));
+  As<QLineEdit>(*this)->setText(ToQString(text));
   validator_->EndProgramText();
 }
 
@@ -211,113 +227,127 @@ int LineEdit::MaxLength() const {
 }
 
 PushButton::PushButton(HandlerGuard& guard, Panel& parent, std::string_view caption, Rect rect)
-    : Control(guard, new QPushButton(Caption(caption), parent.Inner())),
-      button_(static_cast<QPushButton*>(widget_)) {
-  Place(button_, rect);
-  button_->setAutoDefault(false);
-  button_->setDefault(false);
-  button_->setAccessibleName(AccessibleCaption(caption));
+    : Control(guard, Hold(new QPushButton(Caption(caption), WidgetOf(parent)))) {
+  auto* button = As<QPushButton>(*this);
+  Place(button, rect);
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  button->setAccessibleName(AccessibleCaption(caption));
 }
 
 void PushButton::OnClick(std::function<void()> handler) {
-  QObject::connect(button_, &QPushButton::clicked, button_,
+  auto* button = As<QPushButton>(*this);
+  QObject::connect(button, &QPushButton::clicked, button,
                    [this, handler = std::move(handler)] { guard_.Run(handler); });
 }
 
 void PushButton::Click() {
-  button_->click();
+  As<QPushButton>(*this)->click();
 }
 
 ToolBar::ToolBar(HandlerGuard& guard, BandBar& bar, std::string_view accessible_name)
-    : Control(guard, new QToolBar(bar.Inner())), bar_(static_cast<QToolBar*>(widget_)) {
-  bar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  bar_->setMovable(false);
-  bar_->setFloatable(false);
-  bar_->setAccessibleName(AccessibleCaption(accessible_name));
+    : Control(guard, Hold(new QToolBar(WidgetOf(bar)))) {
+  auto* tools = As<QToolBar>(*this);
+  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tools->setMovable(false);
+  tools->setFloatable(false);
+  tools->setAccessibleName(AccessibleCaption(accessible_name));
 }
 
 ToolButton::ToolButton(HandlerGuard& guard, ToolBar& bar, std::string_view caption, int width,
                        int height)
-    : Control(guard, new QToolButton(bar.Bar())), button_(static_cast<QToolButton*>(widget_)) {
-  button_->setText(Caption(caption));
-  button_->setFixedSize(width, height);
-  button_->setAutoRaise(true);
-  button_->setAccessibleName(AccessibleCaption(caption));
-  bar.Bar()->addWidget(button_);
+    : Control(guard, Hold(new QToolButton(WidgetOf(bar)))) {
+  auto* button = As<QToolButton>(*this);
+  button->setText(Caption(caption));
+  button->setFixedSize(width, height);
+  button->setAutoRaise(true);
+  button->setAccessibleName(AccessibleCaption(caption));
+  As<QToolBar>(bar)->addWidget(button);
 }
 
 void ToolButton::OnClick(std::function<void()> handler) {
-  QObject::connect(button_, &QToolButton::clicked, button_,
+  auto* button = As<QToolButton>(*this);
+  QObject::connect(button, &QToolButton::clicked, button,
                    [this, handler = std::move(handler)] { guard_.Run(handler); });
 }
 
 void ToolButton::Click() {
-  button_->click();
+  As<QToolButton>(*this)->click();
 }
 
 ToolDivider::ToolDivider(HandlerGuard& guard, ToolBar& bar, int width)
-    : Control(guard, new QFrame(bar.Bar())) {
-  auto* frame = static_cast<QFrame*>(widget_);
+    : Control(guard, Hold(new QFrame(WidgetOf(bar)))) {
+  auto* frame = As<QFrame>(*this);
   frame->setFrameShape(QFrame::VLine);
   frame->setFrameShadow(QFrame::Sunken);
   frame->setFixedWidth(width);
-  bar.Bar()->addWidget(frame);
+  As<QToolBar>(bar)->addWidget(frame);
 }
+
+namespace {
+
+// The group box's buttons: the one button group made with it.
+QButtonGroup* ButtonsOf(const RadioGroup& group) {
+  return WidgetOf(group)->findChild<QButtonGroup*>();
+}
+
+}  // namespace
 
 RadioGroup::RadioGroup(HandlerGuard& guard, Panel& parent, std::string_view caption, Rect rect,
                        std::initializer_list<std::string_view> items)
-    : Control(guard, new QGroupBox(Caption(caption), parent.Inner())),
-      buttons_(new QButtonGroup(widget_)) {
-  Place(widget_, rect);
-  widget_->setAccessibleName(AccessibleCaption(caption));
-  auto* layout = new QVBoxLayout(widget_);
+    : Control(guard, Hold(new QGroupBox(Caption(caption), WidgetOf(parent)))) {
+  QWidget* box = WidgetOf(*this);
+  auto* buttons = new QButtonGroup(box);
+  Place(box, rect);
+  box->setAccessibleName(AccessibleCaption(caption));
+  auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(8, 2, 8, 2);
   layout->setSpacing(0);
   int id = 0;
   for (const std::string_view item : items) {
-    auto* button = new QRadioButton(Caption(item), widget_);
+    auto* button = new QRadioButton(Caption(item), box);
     button->setAccessibleName(AccessibleCaption(item));
-    buttons_->addButton(button, id++);
+    buttons->addButton(button, id++);
     layout->addWidget(button);
   }
   SetItemIndex(0);
 }
 
 int RadioGroup::ItemIndex() const {
-  return buttons_->checkedId();
+  return ButtonsOf(*this)->checkedId();
 }
 
 void RadioGroup::SetItemIndex(int index) {
-  if (auto* button = buttons_->button(index)) button->setChecked(true);
+  if (auto* button = ButtonsOf(*this)->button(index)) button->setChecked(true);
 }
 
 BandBar::BandBar(HandlerGuard& guard, FormWindow& form, std::string_view accessible_name)
-    : Control(guard, new QFrame(&form)), bands_(new ClippingColumn(widget_)) {
-  auto* frame = static_cast<QFrame*>(widget_);
+    : Control(guard, Hold(new QFrame(&WindowOf(form)))),
+      bands_(new ClippingColumn(WidgetOf(*this))) {
+  auto* frame = As<QFrame>(*this);
   frame->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
   frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   frame->setAccessibleName(AccessibleCaption(accessible_name));
   bands_->setContentsMargins(2, 2, 2, 2);
   bands_->setSpacing(2);
-  form.AddTopBar(frame);
+  WindowOf(form).AddTopBar(frame);
 }
 
 void BandBar::AddBand(std::string_view text, Control& control, int minimum_height) {
-  auto* band = new QWidget(widget_);
+  QWidget* widget = WidgetOf(control);
+  auto* band = new QWidget(WidgetOf(*this));
   auto* row = new QHBoxLayout(band);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
   if (!text.empty()) {
     auto* label = new QLabel(Caption(text), band);
-    label->setBuddy(control.Widget());
+    label->setBuddy(widget);
     row->addWidget(label);
-    if (control.Widget()->accessibleName().isEmpty()) {
-      control.Widget()->setAccessibleName(AccessibleCaption(text));
-    }
+    if (widget->accessibleName().isEmpty()) widget->setAccessibleName(AccessibleCaption(text));
   }
-  control.Widget()->setParent(band);
-  control.Widget()->setMinimumHeight(minimum_height);
-  row->addWidget(control.Widget(), 1);
+  widget->setParent(band);
+  widget->setMinimumHeight(minimum_height);
+  row->addWidget(widget, 1);
   band->setMinimumHeight(minimum_height);
   bands_->AddTop(band);
 }

@@ -4,19 +4,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
-
-class QWidget;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class QToolBar;
-class QButtonGroup;
-class QGroupBox;
-class QFrame;
 
 namespace discat::toolkit {
 
@@ -25,6 +15,7 @@ class ClippingColumn;
 class FormWindow;
 class HandlerGuard;
 class AnchoringPanel;
+class QtAccess;
 class TypingValidator;
 
 struct Rect {
@@ -36,7 +27,13 @@ struct Rect {
 
 class Control {
  public:
-  virtual ~Control() = default;
+  // The Qt widget behind the control, which only the toolkit's own files see
+  // (toolkit/qt/QtAccess.h).
+  struct Native;
+
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
   void Show();
   void Hide();
   bool Visible() const;
@@ -44,12 +41,15 @@ class Control {
   bool Enabled() const;
   bool HasFocus() const;
   void SetFocus();
-  QWidget* Widget() const { return widget_; }
 
  protected:
-  Control(HandlerGuard& guard, QWidget* widget) : guard_(guard), widget_(widget) {}
+  Control(HandlerGuard& guard, std::unique_ptr<Native> native);
   HandlerGuard& guard_;
-  QWidget* widget_;
+
+ private:
+  friend class QtAccess;
+
+  std::unique_ptr<Native> native_;
 };
 
 enum class BevelStyle { kNone, kLowered, kLoweredOuter };
@@ -64,7 +64,6 @@ class Panel : public Control {
   Panel(HandlerGuard& guard, Panel& parent, Rect rect, BevelStyle bevel);
   void AnchorRightBottom(Control& control);
   void AlignRight(Control& control);
-  QWidget* Inner() const { return widget_; }
   void SetMinimumHeight(int height);
 
  private:
@@ -92,16 +91,12 @@ class CheckBox : public Control {
   void SetChecked(bool checked);
   // Runs each time the box changes state, by mouse, keyboard or program.
   void OnChange(std::function<void()> handler);
-
- private:
-  QCheckBox* box_;
 };
 
 // A single-line edit. Its maximum length (0: none) limits only what the user types; a text set
 // by the program stays whole. Characters outside Windows-1250 cannot be typed or pasted.
 class LineEdit : public Control {
  public:
-  LineEdit(HandlerGuard& guard, QWidget* parent, int max_length, std::string_view accessible_name);
   // An edit for a band of the bar.
   LineEdit(HandlerGuard& guard, BandBar& bar, int max_length, std::string_view accessible_name);
   LineEdit(HandlerGuard& guard, Panel& parent, Rect rect, int max_length,
@@ -111,7 +106,12 @@ class LineEdit : public Control {
   int MaxLength() const;
 
  private:
-  QLineEdit* edit_;
+  friend class QtAccess;
+
+  // An edit on the given parent widget, for the other constructors and the toolkit's tests.
+  LineEdit(HandlerGuard& guard, const Native& parent, int max_length,
+           std::string_view accessible_name);
+
   TypingValidator* validator_;
 };
 
@@ -120,9 +120,6 @@ class PushButton : public Control {
   PushButton(HandlerGuard& guard, Panel& parent, std::string_view caption, Rect rect);
   void OnClick(std::function<void()> handler);
   void Click();
-
- private:
-  QPushButton* button_;
 };
 
 // A flat tool bar of buttons that show their captions.
@@ -130,10 +127,6 @@ class ToolBar : public Control {
  public:
   // A tool bar for a band of the bar.
   ToolBar(HandlerGuard& guard, BandBar& bar, std::string_view accessible_name);
-  QToolBar* Bar() const { return bar_; }
-
- private:
-  QToolBar* bar_;
 };
 
 class ToolButton : public Control {
@@ -141,9 +134,6 @@ class ToolButton : public Control {
   ToolButton(HandlerGuard& guard, ToolBar& bar, std::string_view caption, int width, int height);
   void OnClick(std::function<void()> handler);
   void Click();
-
- private:
-  QToolButton* button_;
 };
 
 // A divider between tool buttons.
@@ -158,9 +148,6 @@ class RadioGroup : public Control {
              std::initializer_list<std::string_view> items);
   int ItemIndex() const;
   void SetItemIndex(int index);
-
- private:
-  QButtonGroup* buttons_;
 };
 
 // A bar docked at the top of the form's client area, under the bars made before it: bands one
@@ -171,7 +158,6 @@ class BandBar : public Control {
  public:
   BandBar(HandlerGuard& guard, FormWindow& form, std::string_view accessible_name);
   void AddBand(std::string_view text, Control& control, int minimum_height);
-  QWidget* Inner() const { return widget_; }
 
  private:
   ClippingColumn* bands_;

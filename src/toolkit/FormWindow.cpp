@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -14,9 +15,11 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "toolkit/ClippingColumn.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/Text.h"
+#include "toolkit/qt/ClippingColumn.h"
+#include "toolkit/qt/Fonts.h"
+#include "toolkit/qt/MainWindow.h"
+#include "toolkit/qt/QtAccess.h"
+#include "toolkit/qt/Text.h"
 
 namespace discat::toolkit {
 
@@ -73,11 +76,21 @@ QRect FitInto(QRect window, const QRect& area) {
 
 }  // namespace
 
-StatusBar::StatusBar(QMainWindow* window) : bar_(window->statusBar()), panel_(new QLabel(bar_)) {
+struct StatusBar::Native {
+  QWidget* bar;
+  QLabel* panel;
+  QElapsedTimer since_paint;
+};
+
+StatusBar::StatusBar(MainWindow& window) : native_(std::make_unique<Native>()) {
+  native_->bar = window.statusBar();
+  native_->panel = new QLabel(native_->bar);
   // However long a text, it is cut off at the bar's end rather than widening the window.
-  panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  window->statusBar()->addWidget(panel_, 1);
+  native_->panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  window.statusBar()->addWidget(native_->panel, 1);
 }
+
+StatusBar::~StatusBar() = default;
 
 void StatusBar::SetText(std::string_view text) {
   if (progress_unpainted_) PaintNow();
@@ -90,7 +103,8 @@ void StatusBar::SetText(std::string_view text) {
 void StatusBar::SetProgressText(std::string_view text) {
   constexpr qint64 kFrameMilliseconds = 15;
   Show(text);
-  if (!since_paint_.isValid() || since_paint_.elapsed() >= kFrameMilliseconds) {
+  const QElapsedTimer& since_paint = native_->since_paint;
+  if (!since_paint.isValid() || since_paint.elapsed() >= kFrameMilliseconds) {
     PaintNow();
   } else {
     progress_unpainted_ = true;
@@ -98,31 +112,45 @@ void StatusBar::SetProgressText(std::string_view text) {
 }
 
 void StatusBar::Show(std::string_view text) {
-  panel_->setText(ToQString(text));
+  native_->panel->setText(ToQString(text));
   // Screen readers hear of the new text at once, as sighted users see it.
-  QAccessibleEvent changed(panel_, QAccessible::NameChanged);
+  QAccessibleEvent changed(native_->panel, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);
   if (observer_) observer_(text);
 }
 
 void StatusBar::PaintNow() {
-  bar_->repaint();
-  since_paint_.start();
+  native_->bar->repaint();
+  native_->since_paint.start();
   progress_unpainted_ = false;
 }
 
 std::string StatusBar::Text() const {
-  return ToBytes(panel_->text());
+  return ToBytes(native_->panel->text());
 }
 
-PopupMenu::PopupMenu(HandlerGuard& guard, QWidget* window)
-    : guard_(guard), menu_(new QMenu(window)), current_(menu_) {}
+struct PopupMenu::Native {
+  QMenu* menu;
+  QMenu* current;
+};
+
+PopupMenu::PopupMenu(HandlerGuard& guard, MainWindow& window)
+    : guard_(guard), native_(std::make_unique<Native>()) {
+  native_->menu = new QMenu(&window);
+  native_->current = native_->menu;
+}
+
+PopupMenu::~PopupMenu() = default;
+
+QMenu* QtAccess::Menu(const PopupMenu& menu) {
+  return menu.native_->menu;
+}
 
 void PopupMenu::AddItem(std::string_view caption, std::string_view shortcut,
                         std::function<void()> command, bool visible) {
-  QAction* action = current_->addAction(ToQString(caption));
+  QAction* action = native_->current->addAction(ToQString(caption));
   action->setVisible(visible);
-  QObject::connect(action, &QAction::triggered, menu_, [this, command] {
+  QObject::connect(action, &QAction::triggered, native_->menu, [this, command] {
     if (!guard_.Running()) guard_.Run(command);
   });
   if (shortcut.empty()) return;
@@ -135,15 +163,15 @@ void PopupMenu::AddItem(std::string_view caption, std::string_view shortcut,
 }
 
 void PopupMenu::BeginSubmenu(std::string_view caption) {
-  current_ = menu_->addMenu(ToQString(caption));
+  native_->current = native_->menu->addMenu(ToQString(caption));
 }
 
 void PopupMenu::EndSubmenu() {
-  current_ = menu_;
+  native_->current = native_->menu;
 }
 
 void PopupMenu::AddSeparator() {
-  current_->addSeparator();
+  native_->current->addSeparator();
 }
 
 const PopupMenu::Command* PopupMenu::FindCommand(int key_combination) const {
@@ -160,23 +188,64 @@ bool PopupMenu::HasShortcut(int key_combination) const {
 bool PopupMenu::RunShortcut(int key_combination) {
   const Command* command = FindCommand(key_combination);
   if (command == nullptr) return false;
-  if (menu_->isVisible()) menu_->close();
+  if (native_->menu->isVisible()) native_->menu->close();
   guard_.Run(command->run);
   return true;
 }
 
-void PopupMenu::Popup(const QPoint& position) {
+void PopupMenu::PopupAt(int screen_x, int screen_y) {
   if (guard_.Running()) return;
-  menu_->popup(position);
+  native_->menu->popup(QPoint(screen_x, screen_y));
 }
 
-FormWindow::FormWindow(HandlerGuard& guard)
+FormWindow::FormWindow(HandlerGuard& guard) : window_(std::make_unique<MainWindow>(guard)) {}
+
+FormWindow::~FormWindow() = default;
+
+HandlerGuard& FormWindow::Guard() const {
+  return window_->Guard();
+}
+PopupMenu& FormWindow::Popup() {
+  return window_->Popup();
+}
+StatusBar& FormWindow::Status() {
+  return window_->Status();
+}
+ProgressBox& FormWindow::Progress() {
+  return window_->Progress();
+}
+void FormWindow::SetCaption(std::string_view caption) {
+  window_->SetCaption(caption);
+}
+void FormWindow::PlaceAt(int left, int top, int client_width, int client_height) {
+  window_->PlaceAt(left, top, client_width, client_height);
+}
+void FormWindow::ShowAndBringToFront() {
+  window_->ShowAndBringToFront();
+}
+int FormWindow::ClientWidth() const {
+  return window_->ClientWidth();
+}
+void FormWindow::HandlePendingEvents() {
+  window_->HandlePendingEvents();
+}
+void FormWindow::OnResize(std::function<void()> handler) {
+  window_->OnResize(std::move(handler));
+}
+void FormWindow::OnClose(std::function<void(bool&)> handler) {
+  window_->OnClose(std::move(handler));
+}
+void FormWindow::OnKeyPreview(std::function<void(int character)> handler) {
+  window_->OnKeyPreview(std::move(handler));
+}
+
+MainWindow::MainWindow(HandlerGuard& guard)
     : guard_(guard),
       client_(new QWidget(this)),
       column_(new ClippingColumn(client_)),
-      status_(this),
-      popup_(guard, this),
-      progress_(this) {
+      status_(*this),
+      popup_(guard, *this),
+      progress_(QtAccess::ProgressBoxOver(this)) {
   setFont(ProgramFont());
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
@@ -188,22 +257,22 @@ FormWindow::FormWindow(HandlerGuard& guard)
   qApp->installEventFilter(this);
 }
 
-FormWindow::~FormWindow() {
+MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
 }
 
-void FormWindow::SetCaption(std::string_view caption) {
+void MainWindow::SetCaption(std::string_view caption) {
   setWindowTitle(ToQString(caption));
   setAccessibleName(ToQString(caption));
 }
 
-void FormWindow::PlaceAt(int left, int top, int client_width, int client_height) {
+void MainWindow::PlaceAt(int left, int top, int client_width, int client_height) {
   move(left, top);
   resize(client_width, client_height);
   KeepOnScreen();
 }
 
-void FormWindow::KeepOnScreen() {
+void MainWindow::KeepOnScreen() {
   const QRect outside = frameGeometry();
   const QRect fitted = FitInto(outside, AvailableAreaFor(outside));
   if (fitted == outside) return;
@@ -211,15 +280,15 @@ void FormWindow::KeepOnScreen() {
   resize(fitted.size() - (outside.size() - size()));
 }
 
-void FormWindow::AddTopBar(QWidget* bar) {
+void MainWindow::AddTopBar(QWidget* bar) {
   column_->AddTop(bar);
 }
 
-void FormWindow::SetClientControl(QWidget* control) {
+void MainWindow::SetClientControl(QWidget* control) {
   column_->SetFill(control);
 }
 
-void FormWindow::ShowAndBringToFront() {
+void MainWindow::ShowAndBringToFront() {
   show();
   raise();
   activateWindow();
@@ -230,7 +299,7 @@ void FormWindow::ShowAndBringToFront() {
 
 // A window manager on X11 frames the window some time after it is shown, and tells the frame's
 // size later still; until then the window seems to fit. It looks again during its first second.
-void FormWindow::LookAgainWhileTheFrameSettles() {
+void MainWindow::LookAgainWhileTheFrameSettles() {
   constexpr int kLooks = 10;
   constexpr int kIntervalMs = 100;
   auto* timer = new QTimer(this);
@@ -244,16 +313,16 @@ void FormWindow::LookAgainWhileTheFrameSettles() {
   timer->start();
 }
 
-void FormWindow::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (on_resize_) guard_.Run(on_resize_);
 }
 
-void FormWindow::HandlePendingEvents() {
+void MainWindow::HandlePendingEvents() {
   QCoreApplication::processEvents();
 }
 
-void FormWindow::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A close that comes while a handler runs (the closing itself, waiting for another copy's save)
   // would start a second closing on the catalogue the first one is saving.
   if (guard_.Running()) {
@@ -271,18 +340,19 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-void FormWindow::contextMenuEvent(QContextMenuEvent* event) {
-  popup_.Popup(event->globalPos());
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  const QPoint place = event->globalPos();
+  popup_.PopupAt(place.x(), place.y());
 }
 
-bool FormWindow::BelongsToThisWindow(QObject* object) const {
+bool MainWindow::BelongsToThisWindow(QObject* object) const {
   auto* widget = qobject_cast<QWidget*>(object);
   return widget != nullptr && widget->window() == this;
 }
 
 // The key events of the window's controls pass here first. A key that a control passes on to its
 // parent comes by again for each parent; only its first receiver counts.
-bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool is_key =
       event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
   if ((!is_key && !IsMouseInput(event)) || !BelongsToThisWindow(watched)) return false;
@@ -312,7 +382,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   return HandleKeyPress(receiver, key);
 }
 
-bool FormWindow::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
+bool MainWindow::HandleKeyPress(QWidget* receiver, QKeyEvent* key) {
   if (popup_.RunShortcut(CombinationOf(key))) return true;
   // Shift+F10 stands in for the Menu key on keyboards without one.
   if (IsShiftF10(key)) {

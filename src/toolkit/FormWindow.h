@@ -4,9 +4,8 @@
 // inside the handler guard; while a handler runs, the window's keys and menu commands do nothing.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,18 +13,20 @@
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/ProgressBox.h"
 
-class QLabel;
-class QMenu;
-
 namespace discat::toolkit {
 
-class ClippingColumn;
+class MainWindow;
+class QtAccess;
 
 // The status bar with its one panel. Setting a text repaints the bar at once, so a text written
 // in the middle of a long loop is visible before the loop ends.
 class StatusBar {
  public:
-  explicit StatusBar(QMainWindow* window);
+  explicit StatusBar(MainWindow& window);
+  ~StatusBar();
+  StatusBar(const StatusBar&) = delete;
+  StatusBar& operator=(const StatusBar&) = delete;
+
   void SetText(std::string_view text);
   // A progress text that a loop writes again and again: painted at most once a frame, since the
   // eye sees no more. The last one is painted before the next text of any kind.
@@ -37,13 +38,14 @@ class StatusBar {
   }
 
  private:
+  // The bar's widgets and the time of its last paint.
+  struct Native;
+
   void Show(std::string_view text);
   void PaintNow();
 
-  QWidget* bar_;
-  QLabel* panel_;
+  std::unique_ptr<Native> native_;
   std::function<void(std::string_view)> observer_;
-  QElapsedTimer since_paint_;
   // The panel shows a progress text that has not been painted yet.
   bool progress_unpainted_ = false;
 };
@@ -52,7 +54,11 @@ class StatusBar {
 // control has the focus (line edits included) and whether the item is shown or hidden.
 class PopupMenu {
  public:
-  PopupMenu(HandlerGuard& guard, QWidget* window);
+  PopupMenu(HandlerGuard& guard, MainWindow& window);
+  ~PopupMenu();
+  PopupMenu(const PopupMenu&) = delete;
+  PopupMenu& operator=(const PopupMenu&) = delete;
+
   // An item of the menu, or of the last sub-menu opened with BeginSubmenu.
   void AddItem(std::string_view caption, std::string_view shortcut, std::function<void()> command,
                bool visible = true);
@@ -60,13 +66,17 @@ class PopupMenu {
   void EndSubmenu();
   void AddSeparator();
 
-  QMenu* Menu() const { return menu_; }
   bool HasShortcut(int key_combination) const;
   // Runs the command whose shortcut is the key combination; false when there is none.
   bool RunShortcut(int key_combination);
-  void Popup(const QPoint& position);
+  // Opens the menu at a point of the screen, unless a handler runs.
+  void PopupAt(int screen_x, int screen_y);
 
  private:
+  friend class QtAccess;
+
+  // The menu and the sub-menu that items go into.
+  struct Native;
   struct Command {
     int key_combination;
     std::function<void()> run;
@@ -75,22 +85,21 @@ class PopupMenu {
   const Command* FindCommand(int key_combination) const;
 
   HandlerGuard& guard_;
-  QMenu* menu_;
-  QMenu* current_;
+  std::unique_ptr<Native> native_;
   std::vector<Command> commands_;
 };
 
-class FormWindow : public QMainWindow {
-  Q_OBJECT
-
+class FormWindow {
  public:
   explicit FormWindow(HandlerGuard& guard);
-  ~FormWindow() override;
+  ~FormWindow();
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
 
-  HandlerGuard& Guard() const { return guard_; }
-  PopupMenu& Popup() { return popup_; }
-  StatusBar& Status() { return status_; }
-  ProgressBox& Progress() { return progress_; }
+  HandlerGuard& Guard() const;
+  PopupMenu& Popup();
+  StatusBar& Status();
+  ProgressBox& Progress();
 
   void SetCaption(std::string_view caption);
   // Puts the window's top-left corner at left, top on the screen with a client area of the given
@@ -100,51 +109,25 @@ class FormWindow : public QMainWindow {
   // only some time after the window is shown, so ShowAndBringToFront looks again, and again
   // during the window's first second.
   void PlaceAt(int left, int top, int client_width, int client_height);
-  // Stacks a bar at the top of the client area, under those added before it. A bar takes the
-  // client area's width and cuts off what does not fit; it never makes the window larger.
-  void AddTopBar(QWidget* bar);
-  // The control that fills the client area below the bars, down to no room at all.
-  void SetClientControl(QWidget* control);
   // Shows the window, brings it to the front and lets it paint, without handling user input.
   void ShowAndBringToFront();
-  int ClientWidth() const { return width(); }
+  int ClientWidth() const;
   // Handles the events that have come in, for a handler that waits on something outside the
   // program: the window repaints and its timers run, while its keys, clicks and closing do
   // nothing, as during any handler.
   void HandlePendingEvents();
 
-  void OnResize(std::function<void()> handler) { on_resize_ = std::move(handler); }
+  void OnResize(std::function<void()> handler);
   // The handler may set its argument to false to keep the window open.
-  void OnClose(std::function<void(bool&)> handler) { on_close_ = std::move(handler); }
+  void OnClose(std::function<void(bool&)> handler);
   // Key preview: sees every character typed in the window before the focused control does. It runs
   // with the wait cursor only for Enter, the one key whose preview may start a search.
-  void OnKeyPreview(std::function<void(int character)> handler) {
-    on_key_preview_ = std::move(handler);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void OnKeyPreview(std::function<void(int character)> handler);
 
  private:
-  void KeepOnScreen();
-  void LookAgainWhileTheFrameSettles();
-  bool BelongsToThisWindow(QObject* object) const;
-  bool HandleKeyPress(QWidget* receiver, QKeyEvent* key);
+  friend class QtAccess;
 
-  HandlerGuard& guard_;
-  const QEvent* last_key_ = nullptr;
-  QWidget* last_key_receiver_ = nullptr;
-  QWidget* client_;
-  ClippingColumn* column_;
-  StatusBar status_;
-  PopupMenu popup_;
-  ProgressBox progress_;
-  std::function<void()> on_resize_;
-  std::function<void(bool&)> on_close_;
-  std::function<void(int)> on_key_preview_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace discat::toolkit

@@ -7,20 +7,15 @@
 #include "toolkit/Application.h"
 #include "toolkit/Messages.h"
 #include "toolkit/Pointer.h"
-#include "toolkit/Text.h"
+#include "toolkit/qt/Text.h"
 
 namespace discat::toolkit {
 
 namespace {
 
-// The window the box belongs to: the one given, or else the active one.
-QWidget* Owner(QWidget* parent) {
-  return parent != nullptr ? parent : QApplication::activeWindow();
-}
-
-void ShowSingleButtonBox(QWidget* parent, QMessageBox::Icon icon, std::string_view text) {
+void ShowSingleButtonBox(QMessageBox::Icon icon, std::string_view text) {
   QMessageBox box(icon, ToQString(ApplicationTitle()), ToQString(text), QMessageBox::Ok,
-                  Owner(parent));
+                  QApplication::activeWindow());
   box.setAccessibleName(ToQString(ApplicationTitle()));
   box.setAccessibleDescription(ToQString(text));
   const PointerOverride normal(PointerShape::kNormal);
@@ -30,16 +25,16 @@ void ShowSingleButtonBox(QWidget* parent, QMessageBox::Icon icon, std::string_vi
 }  // namespace
 
 void QtMessageBoxes::Information(std::string_view text) {
-  ShowSingleButtonBox(parent_, QMessageBox::Information, text);
+  ShowSingleButtonBox(QMessageBox::Information, text);
 }
 
 void QtMessageBoxes::ErrorReport(std::string_view text) {
-  ShowSingleButtonBox(parent_, QMessageBox::Critical, text);
+  ShowSingleButtonBox(QMessageBox::Critical, text);
 }
 
 Answer QtMessageBoxes::Confirm(std::string_view text, Answer default_answer) {
   QMessageBox box(QMessageBox::Question, ToQString(messages::kConfirmTitle), ToQString(text),
-                  QMessageBox::NoButton, Owner(parent_));
+                  QMessageBox::NoButton, QApplication::activeWindow());
   QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
   box.setDefaultButton(default_answer == Answer::kYes ? yes : no);

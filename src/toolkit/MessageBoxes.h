@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-class QWidget;
-
 namespace discat::toolkit {
 
 enum class Answer { kYes, kNo };
@@ -24,18 +22,12 @@ class MessageBoxes {
   virtual void ErrorReport(std::string_view text) = 0;
 };
 
-// The real boxes, QMessageBox over the given window.
+// The real boxes, QMessageBox over the active window.
 class QtMessageBoxes : public MessageBoxes {
  public:
-  explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
-  void SetParent(QWidget* parent) { parent_ = parent; }
-
   void Information(std::string_view text) override;
   Answer Confirm(std::string_view text, Answer default_answer) override;
   void ErrorReport(std::string_view text) override;
-
- private:
-  QWidget* parent_;
 };
 
 }  // namespace discat::toolkit

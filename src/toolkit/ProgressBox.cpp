@@ -9,7 +9,8 @@
 #include "toolkit/Application.h"
 #include "toolkit/Messages.h"
 #include "toolkit/Pointer.h"
-#include "toolkit/Text.h"
+#include "toolkit/qt/QtAccess.h"
+#include "toolkit/qt/Text.h"
 
 namespace discat::toolkit {
 
@@ -20,6 +21,23 @@ bool HasEnded(const std::future<void>& done) {
 }
 
 }  // namespace
+
+struct ProgressBox::Native {
+  QWidget* owner;
+  std::function<void(QMessageBox&)> on_shown;
+};
+
+ProgressBox::ProgressBox(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+
+ProgressBox::~ProgressBox() = default;
+
+ProgressBox QtAccess::ProgressBoxOver(QWidget* owner) {
+  return ProgressBox(std::make_unique<ProgressBox::Native>(ProgressBox::Native{owner, {}}));
+}
+
+void QtAccess::OnShown(ProgressBox& box, std::function<void(QMessageBox&)> observer) {
+  box.native_->on_shown = std::move(observer);
+}
 
 void ProgressBox::Run(std::string_view text, const Work& work) {
   std::atomic<bool> cancelled{false};
@@ -47,7 +65,7 @@ void ProgressBox::Run(std::string_view text, const Work& work) {
 void ProgressBox::ShowUntilDone(std::string_view text, const std::future<void>& done,
                                 std::atomic<bool>& cancelled) {
   QMessageBox box(QMessageBox::NoIcon, ToQString(ApplicationTitle()), ToQString(text),
-                  QMessageBox::NoButton, owner_);
+                  QMessageBox::NoButton, native_->owner);
   QPushButton* cancel = box.addButton(ToQString(messages::kCancel), QMessageBox::RejectRole);
   box.setEscapeButton(cancel);
   box.setAccessibleName(ToQString(ApplicationTitle()));
@@ -58,7 +76,7 @@ void ProgressBox::ShowUntilDone(std::string_view text, const std::future<void>& 
     if (HasEnded(done)) box.done(QDialog::Accepted);
   });
   look.start(kLookInterval);
-  if (on_shown_) QTimer::singleShot(0, &box, [this, &box] { on_shown_(box); });
+  if (native_->on_shown) QTimer::singleShot(0, &box, [this, &box] { native_->on_shown(box); });
 
   const PointerOverride busy(PointerShape::kBusy);
   box.exec();
@@ -66,7 +84,8 @@ void ProgressBox::ShowUntilDone(std::string_view text, const std::future<void>& 
   // before the work is done; none of them may leave it running unseen for minutes.
   if (!HasEnded(done)) cancelled = true;
   // The keys go back to the window, also where no window manager hands them back.
-  if (owner_ != nullptr && owner_->isVisible()) owner_->activateWindow();
+  QWidget* owner = native_->owner;
+  if (owner != nullptr && owner->isVisible()) owner->activateWindow();
 }
 
 }  // namespace discat::toolkit

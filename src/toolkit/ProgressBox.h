@@ -9,12 +9,12 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string_view>
 
-class QMessageBox;
-class QWidget;
-
 namespace discat::toolkit {
+
+class QtAccess;
 
 class ProgressBox {
  public:
@@ -24,7 +24,9 @@ class ProgressBox {
   // How often the open box looks whether the work has ended.
   static constexpr std::chrono::milliseconds kLookInterval{10};
 
-  explicit ProgressBox(QWidget* owner) : owner_(owner) {}
+  ~ProgressBox();
+  ProgressBox(const ProgressBox&) = delete;
+  ProgressBox& operator=(const ProgressBox&) = delete;
 
   // Runs work and returns when it has returned, passing on a failure that escaped it. Nothing
   // else may touch what the work works on until then. The work tells its caller itself whether
@@ -34,17 +36,20 @@ class ProgressBox {
 
   // How long the work runs before the box appears.
   void SetDelay(std::chrono::milliseconds delay) { delay_ = delay; }
-  // Runs inside the box's event loop once the box is on the screen, for tests that press its
-  // keys and buttons or the window's.
-  void OnShown(std::function<void(QMessageBox& box)> observer) { on_shown_ = std::move(observer); }
 
  private:
+  friend class QtAccess;
+
+  // The window that the box belongs to, and what runs once the box is shown.
+  struct Native;
+
+  explicit ProgressBox(std::unique_ptr<Native> native);
+
   void ShowUntilDone(std::string_view text, const std::future<void>& done,
                      std::atomic<bool>& cancelled);
 
-  QWidget* owner_;
+  std::unique_ptr<Native> native_;
   std::chrono::milliseconds delay_ = kDefaultDelay;
-  std::function<void(QMessageBox&)> on_shown_;
 };
 
 }  // namespace discat::toolkit

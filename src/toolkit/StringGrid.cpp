@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/Fonts.h"
-#include "toolkit/FormWindow.h"
 #include "toolkit/Messages.h"
-#include "toolkit/Text.h"
+#include "toolkit/qt/Fonts.h"
+#include "toolkit/qt/QtAccess.h"
+#include "toolkit/qt/Text.h"
 
 namespace discat::toolkit {
 
@@ -179,7 +179,7 @@ class GridTableView : public QTableView {
 GridIndexError::GridIndexError() : std::out_of_range(std::string(messages::kGridIndexOutOfRange)) {}
 
 StringGrid::StringGrid(FormWindow& form, const GridSource& source)
-    : view_(new GridTableView(&form)) {
+    : view_(new GridTableView(&WindowOf(form))) {
   KeepPaintingThreads();
   model_ = new GridModel(source, view_);
   view_->setModel(model_);
@@ -214,13 +214,13 @@ StringGrid::StringGrid(FormWindow& form, const GridSource& source)
                      "border-bottom: 1px solid gray; }"));
   view_->setAccessibleName(QStringLiteral("Catalogue"));
   SelectRow(1);
-  form.SetClientControl(view_);
+  WindowOf(form).SetClientControl(view_);
 }
 
 StringGrid::~StringGrid() = default;
 
-QTableView* StringGrid::View() const {
-  return view_;
+QTableView* QtAccess::View(const StringGrid& grid) {
+  return grid.view_;
 }
 
 int StringGrid::RowCount() const {

@@ -15,13 +15,12 @@
 
 #include "toolkit/GridSource.h"
 
-class QTableView;
-
 namespace discat::toolkit {
 
 class FormWindow;
 class GridModel;
 class GridTableView;
+class QtAccess;
 
 // A row at or beyond the row count: "Grid index out of range".
 class GridIndexError : public std::out_of_range {
@@ -39,10 +38,6 @@ class StringGrid {
   ~StringGrid();
   StringGrid(const StringGrid&) = delete;
   StringGrid& operator=(const StringGrid&) = delete;
-
-  // The Qt view, for the toolkit's tests and the window's tests; the window logic has no use
-  // for it.
-  QTableView* View() const;
 
   // The header and the data rows: never below 2.
   int RowCount() const;
@@ -75,6 +70,8 @@ class StringGrid {
   void SetFocus();
 
  private:
+  friend class QtAccess;
+
   void SelectRow(int row);
 
   GridModel* model_ = nullptr;

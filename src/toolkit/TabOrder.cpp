@@ -2,12 +2,14 @@
 
 #include <QWidget>
 
+#include "toolkit/qt/QtAccess.h"
+
 namespace discat::toolkit {
 
 void SetTabOrder(std::initializer_list<const Control*> controls) {
   const Control* previous = nullptr;
   for (const Control* control : controls) {
-    if (previous != nullptr) QWidget::setTabOrder(previous->Widget(), control->Widget());
+    if (previous != nullptr) QWidget::setTabOrder(WidgetOf(*previous), WidgetOf(*control));
     previous = control;
   }
 }

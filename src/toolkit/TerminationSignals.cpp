@@ -33,11 +33,15 @@ extern "C" void NoteSignal(int) {
 
 }  // namespace
 
+struct TerminationSignals::Notifier : QSocketNotifier {
+  using QSocketNotifier::QSocketNotifier;
+};
+
 TerminationSignals::TerminationSignals() {
   if (g_pipe[0] >= 0) throw std::logic_error("TerminationSignals made twice");
   if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("no pipe for signals");
   g_requested = 0;
-  notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+  notifier_ = std::make_unique<Notifier>(g_pipe[0], QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
     char bytes[16];
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {

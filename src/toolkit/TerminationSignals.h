@@ -11,8 +11,6 @@
 
 #include <memory>
 
-class QSocketNotifier;
-
 namespace discat::toolkit {
 
 // One for the program, made after the application object and before the window.
@@ -27,7 +25,9 @@ class TerminationSignals {
   // Runs in the event loop after a signal: ends every event loop that runs, now and later.
   void EndEventLoops();
 
-  std::unique_ptr<QSocketNotifier> notifier_;
+  // Watches the pipe that the signal handler writes to.
+  struct Notifier;
+  std::unique_ptr<Notifier> notifier_;
 };
 
 // Whether one of the signals has arrived since the TerminationSignals were made.

@@ -21,7 +21,8 @@
 
 #include "catalogue/SortOrders.h"
 #include "toolkit/MessageBoxes.h"
-#include "toolkit/Text.h"
+#include "toolkit/qt/QtAccess.h"
+#include "toolkit/qt/Text.h"
 #include "window/Unit1.h"
 
 namespace {
@@ -107,7 +108,7 @@ void CheckGrid(const discat::Tmainform& form, const std::vector<Texts>& records)
   const discat::toolkit::StringGrid& grid = *form.discat;
   Check(grid.RowCount() == std::max<int>(2, static_cast<int>(records.size()) + 1),
         "grid row count");
-  const QAbstractItemModel& model = *grid.View()->model();
+  const QAbstractItemModel& model = *ViewOf(grid)->model();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     Check(grid.Cell(0, row) == std::to_string(row), "grid row number");

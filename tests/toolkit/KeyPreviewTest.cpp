@@ -13,6 +13,7 @@
 #include "toolkit/FormWindow.h"
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/SilentBoxes.h"
+#include "toolkit/qt/QtAccess.h"
 
 namespace discat::toolkit {
 namespace {
@@ -40,7 +41,8 @@ class KeyPreviewTest : public ::testing::Test {
 
   SilentBoxes boxes_;
   HandlerGuard guard_{boxes_};
-  FormWindow window_{guard_};
+  FormWindow form_{guard_};
+  MainWindow& window_ = WindowOf(form_);
   QLineEdit* edit_ = new QLineEdit(&window_);
   std::vector<int> characters_;
   std::vector<std::optional<Qt::CursorShape>> pointers_;

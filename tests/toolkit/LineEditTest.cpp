@@ -14,6 +14,7 @@
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/SilentBoxes.h"
+#include "toolkit/qt/QtAccess.h"
 
 namespace discat::toolkit {
 namespace {
@@ -39,7 +40,7 @@ void PrintTo(const PasteCase& paste, std::ostream* out) {
 class PasteTest : public ::testing::TestWithParam<std::tuple<PasteCase, Way>> {
  protected:
   void Paste(LineEdit& edit, const std::string& text, Way way) {
-    auto* line = qobject_cast<QLineEdit*>(edit.Widget());
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
     if (way == Way::kInsert) {
       line->insert(QString::fromLatin1(text.c_str()));
       return;
@@ -55,9 +56,9 @@ class PasteTest : public ::testing::TestWithParam<std::tuple<PasteCase, Way>> {
 
 TEST_P(PasteTest, InsertsThePartThatFits) {
   const auto& [paste, way] = GetParam();
-  LineEdit edit(guard_, &parent_, paste.limit, "Field");
+  LineEdit edit = QtAccess::LineEditOn(guard_, &parent_, paste.limit, "Field");
   edit.SetText(paste.before);
-  auto* line = qobject_cast<QLineEdit*>(edit.Widget());
+  auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
   line->setCursorPosition(paste.cursor);
   if (paste.selected > 0) line->setSelection(paste.cursor, paste.selected);
 
@@ -89,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 class LineEditTest : public PasteTest {};
 
 TEST_F(LineEditTest, TypingStopsAtTheLimitAndProgramTextsStayWhole) {
-  LineEdit edit(guard_, &parent_, 5, "Field");
-  QWidget* line = edit.Widget();
+  LineEdit edit = QtAccess::LineEditOn(guard_, &parent_, 5, "Field");
+  QWidget* line = WidgetOf(edit);
   QTest::keyClicks(line, "1234567");
   EXPECT_EQ(edit.Text(), "12345");
   edit.SetText("ABCDEFGHIJKL");
@@ -104,10 +105,10 @@ TEST_F(LineEditTest, TypingStopsAtTheLimitAndProgramTextsStayWhole) {
 
 // A character that Windows-1250 cannot hold refuses the whole paste, as it refuses typing.
 TEST_F(LineEditTest, APasteWithACharacterOutsideTheCodePageInsertsNothing) {
-  LineEdit edit(guard_, &parent_, 5, "Field");
+  LineEdit edit = QtAccess::LineEditOn(guard_, &parent_, 5, "Field");
   edit.SetText("ab");
   QGuiApplication::clipboard()->setText(QString::fromUtf8("x\u4E2Dy"));
-  QTest::keyClick(edit.Widget(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(WidgetOf(edit), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(edit.Text(), "ab");
 }
 

@@ -18,6 +18,7 @@
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/ProgressBox.h"
+#include "toolkit/qt/QtAccess.h"
 
 namespace discat::toolkit {
 namespace {
@@ -46,12 +47,12 @@ class ProgressBoxTest : public ::testing::Test {
   void TearDown() override { SetApplicationTitle(""); }
 
   QWidget owner_;
-  ProgressBox progress_{&owner_};
+  ProgressBox progress_ = QtAccess::ProgressBoxOver(&owner_);
 };
 
 TEST_F(ProgressBoxTest, WorkThatEndsWithinTheDelayShowsNoBox) {
   bool shown = false;
-  progress_.OnShown([&](QMessageBox&) { shown = true; });
+  OnBoxShown(progress_, [&](QMessageBox&) { shown = true; });
   std::thread::id worker;
   bool cancelled_seen = true;
   progress_.Run("Working...", [&](const std::atomic<bool>& cancelled) {
@@ -70,7 +71,7 @@ TEST_F(ProgressBoxTest, EscAsksTheWorkToStopAndTheBoxWaitsForIt) {
   std::string text;
   QStringList buttons;
   bool modal = false;
-  progress_.OnShown([&](QMessageBox& box) {
+  OnBoxShown(progress_, [&](QMessageBox& box) {
     title = box.windowTitle().toStdString();
     text = box.text().toStdString();
     for (QAbstractButton* button : box.buttons()) buttons << button->text();
@@ -91,7 +92,7 @@ TEST_F(ProgressBoxTest, TheBoxGoesByItselfWhenTheWorkEnds) {
   progress_.SetDelay(milliseconds(0));
   OpenEndedWork work;
   bool shown = false;
-  progress_.OnShown([&](QMessageBox&) {
+  OnBoxShown(progress_, [&](QMessageBox&) {
     shown = true;
     work.may_end = true;
   });
@@ -104,7 +105,7 @@ TEST_F(ProgressBoxTest, TheBoxGoesByItselfWhenTheWorkEnds) {
 // A termination signal ends every event loop; the work must stop with the box, not run on.
 TEST_F(ProgressBoxTest, TheEndOfTheEventLoopsStopsTheWork) {
   progress_.SetDelay(milliseconds(0));
-  progress_.OnShown([](QMessageBox&) { QCoreApplication::exit(0); });
+  OnBoxShown(progress_, [](QMessageBox&) { QCoreApplication::exit(0); });
   OpenEndedWork work;
   progress_.Run("Working...", [&](const std::atomic<bool>& cancelled) { work(cancelled); });
   EXPECT_TRUE(work.was_cancelled);
@@ -120,7 +121,7 @@ TEST_F(ProgressBoxTest, AFailureOfTheWorkReachesTheCaller) {
 
   progress_.SetDelay(milliseconds(0));
   OpenEndedWork work;
-  progress_.OnShown([&](QMessageBox&) { work.may_end = true; });
+  OnBoxShown(progress_, [&](QMessageBox&) { work.may_end = true; });
   EXPECT_THROW(progress_.Run("Working...",
                              [&](const std::atomic<bool>& cancelled) {
                                work(cancelled);

@@ -13,7 +13,8 @@
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/SilentBoxes.h"
-#include "toolkit/Text.h"
+#include "toolkit/qt/QtAccess.h"
+#include "toolkit/qt/Text.h"
 
 namespace discat::toolkit {
 namespace {
@@ -48,7 +49,8 @@ class StatusBarTest : public ::testing::Test {
 
   SilentBoxes boxes_;
   HandlerGuard guard_{boxes_};
-  FormWindow window_{guard_};
+  FormWindow form_{guard_};
+  MainWindow& window_ = WindowOf(form_);
 };
 
 TEST_F(StatusBarTest, EveryTextIsPaintedWhenItIsSet) {

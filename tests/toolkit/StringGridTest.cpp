@@ -13,6 +13,7 @@
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/SilentBoxes.h"
 #include "toolkit/StringGrid.h"
+#include "toolkit/qt/QtAccess.h"
 
 namespace discat::toolkit {
 namespace {
@@ -37,7 +38,7 @@ class StringGridTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
   }
 
-  QAbstractItemModel* Model() const { return grid_.View()->model(); }
+  QAbstractItemModel* Model() const { return ViewOf(grid_)->model(); }
   std::string ViewCell(int column, int row) const {
     return Model()->index(row - 1, column).data().toString().toStdString();
   }
@@ -46,8 +47,9 @@ class StringGridTest : public ::testing::Test {
   CountingSource source_;
   SilentBoxes boxes_;
   HandlerGuard guard_{boxes_};
-  FormWindow window_{guard_};
-  StringGrid grid_{window_, source_};
+  FormWindow form_{guard_};
+  MainWindow& window_ = WindowOf(form_);
+  StringGrid grid_{form_, source_};
 };
 
 TEST_F(StringGridTest, AnEmptySourceShowsOneBlankRowAndTheHeader) {
@@ -64,7 +66,7 @@ TEST_F(StringGridTest, AnEmptySourceShowsOneBlankRowAndTheHeader) {
 TEST_F(StringGridTest, TheViewAsksOnlyForTheRowsOnScreen) {
   grid_.Refill([this] { source_.rows = 1000000; });
   source_.asked.clear();
-  grid_.View()->viewport()->repaint();
+  ViewOf(grid_)->viewport()->repaint();
   ASSERT_FALSE(source_.asked.empty());
   for (const int row : source_.asked) EXPECT_LE(row, 100);
   EXPECT_EQ(ViewCell(3, 999999), "999999:3");
@@ -87,7 +89,7 @@ TEST_F(StringGridTest, ARefillSelectsRowOneAndRowsThatGoMoveTheSelectionToTheLas
   source_.rows = 60;
   grid_.RowsChangedFrom(61);
   EXPECT_EQ(grid_.SelectedRow(), 60);
-  EXPECT_EQ(grid_.View()->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(ViewOf(grid_)->selectionModel()->selectedRows().size(), 1);
 
   source_.rows = 0;
   grid_.RowsChangedFrom(1);

@@ -217,16 +217,16 @@ int RunWindow(const std::string& list_file, const FileCalls& calls, bool close_a
     form.production_list->Remove(0);
     form.production_list->FreeRecord(first);
     form.list_changed = 1;
-    QTimer::singleShot(0, &form.Window(), [&form, close_at_once] {
+    QTimer::singleShot(0, &WindowOf(form.Window()), [&form, close_at_once] {
       if (close_at_once) {
-        form.Window().close();
+        WindowOf(form.Window()).close();
       } else {
         Say("ready");
       }
     });
     if (real_boxes != nullptr) {
       // Says "asking" once a box is open.
-      auto* watch = new QTimer(&form.Window());
+      auto* watch = new QTimer(&WindowOf(form.Window()));
       QObject::connect(watch, &QTimer::timeout, [watch] {
         if (QApplication::activeModalWidget() == nullptr) return;
         Say("asking");
@@ -246,7 +246,7 @@ int RunWindow(const std::string& list_file, const FileCalls& calls, bool close_a
 void SayGrid(const std::string& step, Tmainform& form, const ScriptedBoxes& boxes) {
   QApplication::processEvents();
   Say(step + ": grid " + std::to_string(form.discat->RowCount() - 1) + " view " +
-      std::to_string(form.discat->View()->model()->rowCount()) + " boxes " +
+      std::to_string(ViewOf(*form.discat)->model()->rowCount()) + " boxes " +
       std::to_string(boxes.shown.size()));
 }
 
@@ -282,8 +282,8 @@ int RunOutOfMemory(const std::string& list_file, const std::string& cap_mb) {
     form.Edit1->SetText("Inserted");
     form.Button3->Click();
     SayGrid("insert", form, boxes);
-    form.Window().close();
-    Say(form.Window().isVisible() ? "open" : "closed");
+    WindowOf(form.Window()).close();
+    Say(WindowOf(form.Window()).isVisible() ? "open" : "closed");
   }
   for (const ShownBox& box : boxes.shown) Say("box: " + box.text);
   Say("end");

@@ -36,7 +36,7 @@ std::string RecordTexts(const ProductionRecord& record) {
 }
 
 QLineEdit* EditWidget(const toolkit::LineEdit& edit) {
-  return qobject_cast<QLineEdit*>(edit.Widget());
+  return qobject_cast<QLineEdit*>(WidgetOf(edit));
 }
 
 class EditBarTest : public WindowTest {
@@ -91,12 +91,13 @@ TEST_F(EditBarTest, ButtonsKeepTheirPlaceAtTheRightWhenTheWindowWidens) {
   Tmainform& form = OpenWith(NumberedLines(2));
   InsertLine();
   QApplication::processEvents();
-  QWidget* ok = form.Button3->Widget();
-  QWidget* cancel = form.Button4->Widget();
+  QWidget* ok = WidgetOf(*form.Button3);
+  QWidget* cancel = WidgetOf(*form.Button4);
   const QPoint ok_before = ok->pos();
   const QPoint cancel_before = cancel->pos();
 
-  form.Window().resize(form.Window().width() + 100, form.Window().height());
+  WindowOf(form.Window())
+      .resize(WindowOf(form.Window()).width() + 100, WindowOf(form.Window()).height());
   QApplication::processEvents();
 
   EXPECT_EQ(ok->pos(), ok_before + QPoint(100, 0));
@@ -110,8 +111,8 @@ TEST_F(EditBarTest, TabMovesThroughFieldsThenOkThenCancel) {
   InsertLine();
   QApplication::processEvents();
   const std::vector<QWidget*> order = {
-      form.Edit1->Widget(), form.Edit2->Widget(),   form.Edit3->Widget(),  form.Edit4->Widget(),
-      form.Edit5->Widget(), form.Button3->Widget(), form.Button4->Widget()};
+      WidgetOf(*form.Edit1), WidgetOf(*form.Edit2),   WidgetOf(*form.Edit3),  WidgetOf(*form.Edit4),
+      WidgetOf(*form.Edit5), WidgetOf(*form.Button3), WidgetOf(*form.Button4)};
   order.front()->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
   ASSERT_TRUE(order.front()->hasFocus());
@@ -126,7 +127,7 @@ TEST_F(EditBarTest, EnterAndEscapeInAFieldPressNoButton) {
   Tmainform& form = OpenWith(NumberedLines(2));
   InsertLine();
   form.Edit1->SetText("typed");
-  QWidget* field = form.Edit1->Widget();
+  QWidget* field = WidgetOf(*form.Edit1);
   field->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
 
@@ -171,7 +172,7 @@ TEST_P(InsertLineTest, NewLineGoesAboveTheSelectedRow) {
   EXPECT_EQ(form.discat->SelectedRow(), c.selected_row);
   EXPECT_EQ(form.list_changed, 1);
   EXPECT_FALSE(form.CoolBar3->Visible());
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
@@ -363,7 +364,7 @@ TEST_F(EditBarTest, EditLoadsTheSelectedLineAndOkWritesItBack) {
   EXPECT_EQ(form.production_list->Count(), 3);
   EXPECT_EQ(form.list_changed, 1);
   EXPECT_FALSE(form.CoolBar3->Visible());
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
 }
 
 TEST_F(EditBarTest, OkWithoutAnyChangeStillMarksTheListChanged) {
@@ -467,7 +468,7 @@ TEST_F(EditBarTest, CancelChangesNothingButClosingTheBar) {
   PressCancel();
 
   EXPECT_FALSE(form.CoolBar3->Visible());
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   EXPECT_EQ(Row(2), "2|Name2|Group2|D2|S2|Comment2");
   EXPECT_EQ(RecordTexts(*form.production_list->At(1)), "Name2|Group2|D2|S2|Comment2");
   EXPECT_EQ(form.list_changed, 0);
@@ -642,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ShortcutInFieldTest,
 TEST_F(EditBarTest, ShortcutsWithAFilterOnShowTheirRefusals) {
   Tmainform& form = OpenWith(NumberedLines(3));
   SwitchFilterOn();
-  QWidget* grid = form.discat->View();
+  QWidget* grid = ViewOf(*form.discat);
   grid->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
 

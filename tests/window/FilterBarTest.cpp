@@ -133,7 +133,7 @@ TEST_F(FilterBarTest, OkClosesTheBarAndFocusesTheGrid) {
   PressOk();
   QApplication::processEvents();
   EXPECT_FALSE(form.CoolBar2->Visible());
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
 }
 
 TEST_F(FilterBarTest, CancelChangesNothing) {
@@ -152,7 +152,7 @@ TEST_F(FilterBarTest, CancelChangesNothing) {
   form.Button2->Click();
   QApplication::processEvents();
   EXPECT_FALSE(form.CoolBar2->Visible());
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   EXPECT_EQ(ShownNames(), names);
   EXPECT_EQ(ShownFlags(), flags);
   EXPECT_EQ(form.filters_off, 0);
@@ -216,12 +216,12 @@ TEST_F(FilterBarTest, TypedTextsKeepTheirLimits) {
   for (toolkit::LineEdit* edit : {form.fl_ed_name.get(), form.fl_ed_group.get()}) {
     edit->SetFocus();
     QApplication::processEvents();
-    QTest::keyClicks(edit->Widget(), long_text);
+    QTest::keyClicks(WidgetOf(*edit), long_text);
     EXPECT_EQ(edit->Text(), std::string(60, 'x'));
   }
   form.fl_ed_comm->SetFocus();
   QApplication::processEvents();
-  QTest::keyClicks(form.fl_ed_comm->Widget(), long_text);
+  QTest::keyClicks(WidgetOf(*form.fl_ed_comm), long_text);
   EXPECT_EQ(form.fl_ed_comm->Text(), std::string(90, 'x'));
 }
 
@@ -238,8 +238,8 @@ TEST_F(FilterBarTest, EnterInATextDoesNotPressOk) {
   Tmainform& form = OpenCatalogue();
   form.Setfilters1Click();
   form.c_pr->SetChecked(true);
-  PressKey(form.fl_ed_name->Widget(), Qt::Key_Return);
-  PressKey(form.fl_ed_name->Widget(), Qt::Key_Enter);
+  PressKey(WidgetOf(*form.fl_ed_name), Qt::Key_Return);
+  PressKey(WidgetOf(*form.fl_ed_name), Qt::Key_Enter);
   EXPECT_TRUE(form.CoolBar2->Visible());
   EXPECT_EQ(ShownNames(), kAllNames);
   EXPECT_EQ(ShownFlags(), (std::vector<int>{1, 1, 1, 1, 1}));
@@ -251,8 +251,8 @@ TEST_F(FilterBarTest, CategoryPanelStandsAtTheRightEdgeOfTheBar) {
   form.Setfilters1Click();
   form.c_pr->SetChecked(true);
   QApplication::processEvents();
-  const QWidget* panel = form.Panel2->Widget();
-  const QRect place = form.pan->Widget()->geometry();
+  const QWidget* panel = WidgetOf(*form.Panel2);
+  const QRect place = WidgetOf(*form.pan)->geometry();
   EXPECT_GE(panel->width(), 623);
   EXPECT_EQ(place.right(), panel->width() - 1);
   EXPECT_EQ(place.top(), 0);
@@ -262,7 +262,7 @@ TEST_F(FilterBarTest, CategoryPanelStandsAtTheRightEdgeOfTheBar) {
 
 TEST_F(FilterBarTest, CtrlSAndCtrlFExcludeEachOtherAndLeaveTheEditBar) {
   Tmainform& form = OpenCatalogue();
-  QWidget* grid = form.discat->View();
+  QWidget* grid = ViewOf(*form.discat);
   PressKey(grid, Qt::Key_F, Qt::ControlModifier);
   ASSERT_TRUE(form.CoolBar1->Visible());
 
@@ -271,7 +271,7 @@ TEST_F(FilterBarTest, CtrlSAndCtrlFExcludeEachOtherAndLeaveTheEditBar) {
   EXPECT_FALSE(form.CoolBar1->Visible());
   EXPECT_FALSE(form.CoolBar3->Visible());
 
-  PressKey(form.fl_ed_name->Widget(), Qt::Key_F, Qt::ControlModifier);
+  PressKey(WidgetOf(*form.fl_ed_name), Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(form.CoolBar1->Visible());
   EXPECT_FALSE(form.CoolBar2->Visible());
 

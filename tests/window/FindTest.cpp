@@ -42,8 +42,8 @@ class FindTest : public WindowTest {
 
   std::vector<std::string> Messages() const { return boxes_.Texts(BoxKind::kInformation); }
 
-  void PressF3() { PressKey(form_->discat->View(), Qt::Key_F3); }
-  void PressEnterInSearchText() { PressKey(form_->txt_ed->Widget(), Qt::Key_Return); }
+  void PressF3() { PressKey(ViewOf(*form_->discat), Qt::Key_F3); }
+  void PressEnterInSearchText() { PressKey(WidgetOf(*form_->txt_ed), Qt::Key_Return); }
 
   // The grid rows selected by " Find text" and then by "Find next" until the search ends.
   std::vector<int> AllMatchRows() {
@@ -79,7 +79,7 @@ TEST_F(FindTest, BarStartsHiddenWithNothingTickedAndFindNextDisabled) {
 TEST_F(FindTest, CtrlFShowsTheFindBarAndHidesTheFilterBar) {
   Tmainform& form = OpenWith(kLines);
   form.CoolBar2->Show();
-  QTest::keyClick(form.discat->View(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(ViewOf(*form.discat), Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(form.CoolBar1->Visible());
   EXPECT_FALSE(form.CoolBar2->Visible());
 }
@@ -104,7 +104,7 @@ TEST_F(FindTest, SearchTextTakesAtMostSixtyTypedCharacters) {
   form.Find1Click();
   form.txt_ed->SetFocus();
   QApplication::processEvents();
-  QTest::keyClicks(form.txt_ed->Widget(), QString(70, QLatin1Char('x')));
+  QTest::keyClicks(WidgetOf(*form.txt_ed), QString(70, QLatin1Char('x')));
   EXPECT_EQ(form.txt_ed->Text(), std::string(60, 'x'));
 }
 
@@ -284,7 +284,7 @@ TEST_F(FindTest, CloseKeepsTheSearchSoF3GoesOn) {
   form.ToolButton2->Click();
 
   EXPECT_FALSE(form.CoolBar1->Visible());
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   EXPECT_EQ(State(), before);
   EXPECT_EQ(form.txt_ed->Text(), "future");
   EXPECT_TRUE(form.ck_demo->Checked());
@@ -294,17 +294,17 @@ TEST_F(FindTest, CloseKeepsTheSearchSoF3GoesOn) {
 
 TEST_F(FindTest, EnterWithAMatchSearchesClosesTheBarAndF3GoesOn) {
   Tmainform& form = OpenWith(kLines);
-  QTest::keyClick(form.discat->View(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(ViewOf(*form.discat), Qt::Key_F, Qt::ControlModifier);
   form.ck_comment->SetChecked(true);
   form.txt_ed->SetFocus();
   QApplication::processEvents();
-  QTest::keyClicks(form.txt_ed->Widget(), "Future");
+  QTest::keyClicks(WidgetOf(*form.txt_ed), "Future");
 
   PressEnterInSearchText();
 
   EXPECT_EQ(form.discat->SelectedRow(), 2);
   EXPECT_FALSE(form.CoolBar1->Visible());
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   PressF3();
   EXPECT_EQ(form.discat->SelectedRow(), 4);
   PressF3();
@@ -317,7 +317,8 @@ TEST_F(FindTest, EnterWorksWhereverTheFocusIsInTheWindow) {
     Tmainform& form = OpenWith(kLines);
     form.Find1Click();
     SetSearch("verses", kDemoName);
-    QWidget* target = std::string(where) == "grid" ? form.discat->View() : form.ck_group->Widget();
+    QWidget* target =
+        std::string(where) == "grid" ? ViewOf(*form.discat) : WidgetOf(*form.ck_group);
     PressKey(target, Qt::Key_Return);
     EXPECT_EQ(form.discat->SelectedRow(), 5) << where;
     EXPECT_FALSE(form.CoolBar1->Visible()) << where;
@@ -331,7 +332,7 @@ TEST_F(FindTest, EnterInAFieldOfTheEditBarSearchesButOnItsButtonsPressesThem) {
   form.Find1Click();
   SetSearch("verses", kDemoName);
   form.Loadlist1Click();  // the edit bar opens beside the find bar, on line 1
-  PressKey(form.Edit1->Widget(), Qt::Key_Return);
+  PressKey(WidgetOf(*form.Edit1), Qt::Key_Return);
   EXPECT_EQ(form.discat->SelectedRow(), 5);
   EXPECT_FALSE(form.CoolBar1->Visible());
   EXPECT_TRUE(form.CoolBar3->Visible());
@@ -339,7 +340,7 @@ TEST_F(FindTest, EnterInAFieldOfTheEditBarSearchesButOnItsButtonsPressesThem) {
 
   form.Find1Click();
   form.discat->SetCurrentRow(2);
-  PressKey(form.Button4->Widget(), Qt::Key_Return);  // "Cancel"
+  PressKey(WidgetOf(*form.Button4), Qt::Key_Return);  // "Cancel"
   EXPECT_FALSE(form.CoolBar3->Visible());
   EXPECT_TRUE(form.CoolBar1->Visible()) << "Enter on a button must not run the search";
   EXPECT_EQ(form.discat->SelectedRow(), 2);
@@ -371,14 +372,14 @@ TEST_F(FindTest, EnterWithNoMatchSaysSoThenClosesTheBar) {
   PressEnterInSearchText();
   EXPECT_EQ(Messages(), std::vector<std::string>{messages::NoneObjectsFound("amiga")});
   EXPECT_FALSE(form.CoolBar1->Visible());
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   EXPECT_FALSE(form.ToolButton4->Enabled());
 }
 
 TEST_F(FindTest, EnterWhileTheBarIsHiddenDoesNotSearch) {
   Tmainform& form = OpenWith(kLines);
   SetSearch("future", kAllColumns);
-  PressKey(form.discat->View(), Qt::Key_Return);
+  PressKey(ViewOf(*form.discat), Qt::Key_Return);
   EXPECT_EQ(State(), (SearchState{0, 0, 0, false}));
   EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -405,7 +406,7 @@ struct RebuildCase {
 };
 
 void SortByDiskId(Tmainform& form) {
-  QTest::keyClick(form.discat->View(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(ViewOf(*form.discat), Qt::Key_A, Qt::ControlModifier);
 }
 
 // New settings in the filter bar: only the lines whose demo name holds "match".

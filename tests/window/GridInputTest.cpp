@@ -71,7 +71,7 @@ class GridInputTest : public WindowTest, public ::testing::WithParamInterface<Gr
   // The data rows that the view shows as selected.
   std::vector<int> RowsShownSelected() const {
     std::vector<int> rows;
-    for (const QModelIndex& index : form_->discat->View()->selectionModel()->selectedRows()) {
+    for (const QModelIndex& index : ViewOf(*form_->discat)->selectionModel()->selectedRows()) {
       rows.push_back(index.row() + 1);
     }
     return rows;
@@ -89,7 +89,7 @@ class GridInputTest : public WindowTest, public ::testing::WithParamInterface<Gr
 TEST_P(GridInputTest, OnlyClicksAndArrowsSelectAndCtrlDDeletesTheRowShownSelected) {
   const GridInputCase& input = GetParam();
   Tmainform& form = OpenWith(SampleLines(20));
-  QTableView* view = form.discat->View();
+  QTableView* view = ViewOf(*form.discat);
   ClickCell(view, 5, input.clicked_column, Qt::LeftButton);
   ASSERT_EQ(form.discat->SelectedRow(), 5);
   ASSERT_TRUE(view->hasFocus());

@@ -42,7 +42,7 @@ class ModelTesterWarnings {
 
 class GridModelTest : public WindowTest {
  protected:
-  QAbstractItemModel* Model() const { return form_->discat->View()->model(); }
+  QAbstractItemModel* Model() const { return ViewOf(*form_->discat)->model(); }
 
   // After each command the view's rows are the grid's data rows.
   void ExpectViewMatchesGrid(const char* after) {
@@ -59,7 +59,7 @@ class GridModelTest : public WindowTest {
     }
   }
 
-  void Key(Qt::Key key) { PressKey(form_->discat->View(), key, Qt::ControlModifier); }
+  void Key(Qt::Key key) { PressKey(ViewOf(*form_->discat), key, Qt::ControlModifier); }
   void InsertAtRow(int row, const Line& line) {
     form_->discat->SetCurrentRow(row);
     Key(Qt::Key_I);
@@ -166,7 +166,7 @@ class GridAgainstPlainTableTest : public GridModelTest {
             << "row " << row << ", column " << column;
       }
     }
-    const QModelIndexList selected = form_->discat->View()->selectionModel()->selectedRows();
+    const QModelIndexList selected = ViewOf(*form_->discat)->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].row() + 1, form_->discat->SelectedRow());
   }

@@ -150,7 +150,7 @@ class HostileFilesTest : public WindowTest {
   // without a change asks nothing and writes nothing.
   void ExpectUsableAndEmpty() {
     const std::size_t boxes = boxes_.shown.size();
-    EXPECT_TRUE(form_->Window().isVisible());
+    EXPECT_TRUE(WindowOf(form_->Window()).isVisible());
     EXPECT_EQ(form_->production_list->Count(), 0);
     EXPECT_EQ(form_->discat->RowCount(), 2);
     EXPECT_EQ(Row(1), "|||||");
@@ -362,7 +362,7 @@ TEST_F(HostileFilesTest, EveryFailingStepOfTheSaveAtClosingKeepsTheFileAndTheWin
     EXPECT_EQ(boxes_.shown[1].text, c.report);
     EXPECT_EQ(ReadListBytes(), original);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-    EXPECT_TRUE(form.Window().isVisible());
+    EXPECT_TRUE(WindowOf(form.Window()).isVisible());
     EXPECT_EQ(form.list_changed, 1);
     EXPECT_EQ(DemoNames(form), DemoNames(changed));
 
@@ -440,7 +440,7 @@ TEST_F(HostileFilesTest, ASecondCopyIsAskedBeforeItOverwritesTheFirstCopysSave) 
       ChangeALine(*second, SampleLines(3), 1, "Changed by the second");
   second_boxes.Answer(Answer::kYes);
   second_boxes.Answer(Answer::kNo);
-  EXPECT_FALSE(second->Window().close());
+  EXPECT_FALSE(WindowOf(second->Window()).close());
   EXPECT_EQ(second_boxes.Texts(BoxKind::kConfirm),
             (std::vector<std::string>{kSaveQuestion,
                                       "discat.lst was changed by another program since it was "
@@ -448,7 +448,7 @@ TEST_F(HostileFilesTest, ASecondCopyIsAskedBeforeItOverwritesTheFirstCopysSave) 
   EXPECT_EQ(second_boxes.shown.back().default_answer, Answer::kNo);
   EXPECT_EQ(second_boxes.Texts(BoxKind::kErrorReport), std::vector<std::string>{});
   EXPECT_EQ(ReadListBytes(), RecordBytes(firsts));
-  EXPECT_TRUE(second->Window().isVisible());
+  EXPECT_TRUE(WindowOf(second->Window()).isVisible());
   EXPECT_EQ(second->list_changed, 1);
   EXPECT_EQ(DemoNames(*second), DemoNames(seconds));
 }
@@ -458,7 +458,7 @@ TEST_F(HostileFilesTest, ASecondCopyThatOnlyReadTheFileDoesNotCountAsAChange) {
   Tmainform& first = Open();
   ScriptedBoxes second_boxes;
   auto second = std::make_unique<Tmainform>(second_boxes, ListFile());
-  EXPECT_TRUE(second->Window().close());  // no change: asks nothing, writes nothing
+  EXPECT_TRUE(WindowOf(second->Window()).close());  // no change: asks nothing, writes nothing
   second.reset();
 
   const std::vector<Line> changed = ChangeALine(first, SampleLines(3), 2, "Changed");

@@ -28,7 +28,7 @@ std::vector<QWidget*> TabRound(Qt::KeyboardModifiers modifiers = Qt::NoModifier,
 }
 
 bool Contains(const std::vector<QWidget*>& widgets, const toolkit::Control& control) {
-  return std::find(widgets.begin(), widgets.end(), control.Widget()) != widgets.end();
+  return std::find(widgets.begin(), widgets.end(), WidgetOf(control)) != widgets.end();
 }
 
 struct TabCase {
@@ -78,26 +78,26 @@ TEST_P(TabFromTheGridTest, ReachesTheOpenBarsControlsAndComesBack) {
   const TabCase& tab = GetParam();
   Tmainform& form = OpenWith(SampleLines(5));
   for (const Qt::Key key : tab.ctrl_keys) {
-    PressKey(form.discat->View(), key, Qt::ControlModifier);
+    PressKey(ViewOf(*form.discat), key, Qt::ControlModifier);
   }
   form.discat->SetCurrentRow(2);
   form.discat->SetFocus();
   QApplication::processEvents();
-  ASSERT_TRUE(form.discat->View()->hasFocus());
+  ASSERT_TRUE(ViewOf(*form.discat)->hasFocus());
 
   for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
     SCOPED_TRACE(modifiers == Qt::NoModifier ? "Tab" : "Shift+Tab");
     const std::vector<QWidget*> visited = TabRound(modifiers);
     for (const auto control : tab.reached) EXPECT_TRUE(Contains(visited, *control(form)));
     // The round ends on the grid, whose selection the Tab presses left alone.
-    EXPECT_TRUE(form.discat->View()->hasFocus());
+    EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
     EXPECT_EQ(form.discat->SelectedRow(), 2);
   }
   // The first Tab leaves the grid for a control of a bar, and Shift+Tab comes back.
-  QTest::keyClick(form.discat->View(), Qt::Key_Tab);
-  EXPECT_FALSE(form.discat->View()->hasFocus());
+  QTest::keyClick(ViewOf(*form.discat), Qt::Key_Tab);
+  EXPECT_FALSE(ViewOf(*form.discat)->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,21 +116,21 @@ using KeyboardTest = WindowTest;
 TEST_F(KeyboardTest, WithNoBarOpenTabKeepsTheGridAndItsSelection) {
   Tmainform& form = OpenWith(SampleLines(5));
   form.discat->SetCurrentRow(3);
-  PressKey(form.discat->View(), Qt::Key_Tab);
-  EXPECT_TRUE(form.discat->View()->hasFocus());
+  PressKey(ViewOf(*form.discat), Qt::Key_Tab);
+  EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   EXPECT_EQ(form.discat->SelectedRow(), 3);
 }
 
 TEST_F(KeyboardTest, ArrowKeysMoveTheSelection) {
   Tmainform& form = OpenWith(SampleLines(5));
-  PressKey(form.discat->View(), Qt::Key_Down);
-  QTest::keyClick(form.discat->View(), Qt::Key_Down);
+  PressKey(ViewOf(*form.discat), Qt::Key_Down);
+  QTest::keyClick(ViewOf(*form.discat), Qt::Key_Down);
   EXPECT_EQ(form.discat->SelectedRow(), 3);
-  QTest::keyClick(form.discat->View(), Qt::Key_Up);
+  QTest::keyClick(ViewOf(*form.discat), Qt::Key_Up);
   EXPECT_EQ(form.discat->SelectedRow(), 2);
   // Left and right stay on the row.
-  QTest::keyClick(form.discat->View(), Qt::Key_Right);
-  QTest::keyClick(form.discat->View(), Qt::Key_Left);
+  QTest::keyClick(ViewOf(*form.discat), Qt::Key_Right);
+  QTest::keyClick(ViewOf(*form.discat), Qt::Key_Left);
   EXPECT_EQ(form.discat->SelectedRow(), 2);
 }
 
@@ -139,13 +139,13 @@ TEST_F(KeyboardTest, ArrowKeysMoveTheSelection) {
 TEST_F(KeyboardTest, ShiftF10OpensThePopupMenu) {
   Tmainform& form = OpenWith(SampleLines(5));
   form.Find1Click();
-  QMenu* menu = form.Window().Popup().Menu();
-  for (QWidget* target : {static_cast<QWidget*>(form.discat->View()), form.ck_group->Widget()}) {
+  QMenu* menu = MenuOf(form.Window().Popup());
+  for (QWidget* target : {static_cast<QWidget*>(ViewOf(*form.discat)), WidgetOf(*form.ck_group)}) {
     SCOPED_TRACE(target->metaObject()->className());
     PressKey(target, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(menu->isVisible());
     menu->close();
-    form.Window().activateWindow();
+    WindowOf(form.Window()).activateWindow();
     QApplication::processEvents();
   }
   EXPECT_FALSE(form.ck_group->Checked());

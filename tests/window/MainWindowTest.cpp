@@ -22,8 +22,8 @@ TEST_F(MainWindowTest, StartsWithTheCaptionHiddenBarsAndEveryLineNumbered) {
   WriteListFile(SampleLines(3));
   Tmainform& form = Open();
   EXPECT_TRUE(boxes_.shown.empty());
-  EXPECT_EQ(form.Window().windowTitle().toStdString(), "Discat v1.10divozozi");
-  EXPECT_TRUE(form.Window().isVisible());
+  EXPECT_EQ(WindowOf(form.Window()).windowTitle().toStdString(), "Discat v1.10divozozi");
+  EXPECT_TRUE(WindowOf(form.Window()).isVisible());
   EXPECT_FALSE(form.CoolBar1->Visible());
   EXPECT_FALSE(form.CoolBar2->Visible());
   EXPECT_FALSE(form.CoolBar3->Visible());
@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, StartsWithTheCaptionHiddenBarsAndEveryLineNumbered) {
   EXPECT_EQ(form.filters_off, 1);
   EXPECT_EQ(form.find_active, 0);
   // The view shows what the grid holds.
-  QTableView* view = form.discat->View();
+  QTableView* view = ViewOf(*form.discat);
   EXPECT_EQ(view->model()->rowCount(), 3);
   EXPECT_EQ(view->model()->index(2, 1).data().toString().toStdString(), "Demo 3");
   EXPECT_EQ(view->model()->headerData(5, Qt::Horizontal).toString().toStdString(), "Comment");
@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, StartsWithTheCaptionHiddenBarsAndEveryLineNumbered) {
 TEST_F(MainWindowTest, AMissingFileIsReportedAndTheWindowStaysUsable) {
   Tmainform& form = Open();
   ASSERT_EQ(boxes_.Texts(BoxKind::kErrorReport), std::vector<std::string>{"File not found."});
-  EXPECT_TRUE(form.Window().isVisible());
+  EXPECT_TRUE(WindowOf(form.Window()).isVisible());
   EXPECT_EQ(form.discat->RowCount(), 2);
   EXPECT_EQ(Row(1), "|||||");
   EXPECT_EQ(form.StatusBar1->Text(), " Hello! Load the list.");
@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, ColumnsFollowTheWindowsClientWidth) {
       {150, {40, 37, 87, 39, 39, 0}},  // a negative "Comment" width is clamped at 0
   };
   for (const auto& c : cases) {
-    form.Window().resize(c.client_width, 400);
+    WindowOf(form.Window()).resize(c.client_width, 400);
     QApplication::processEvents();
     std::vector<int> widths;
     for (int column = 0; column < 6; ++column) widths.push_back(form.discat->ColumnWidth(column));
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpenUntilASecondTrySucceeds) {
   EXPECT_FALSE(Close());
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport), std::vector<std::string>{"File access denied."});
   EXPECT_EQ(form.list_changed, 1);
-  EXPECT_TRUE(form.Window().isVisible());
+  EXPECT_TRUE(WindowOf(form.Window()).isVisible());
   std::filesystem::permissions(ListFile(), std::filesystem::perms::owner_all);
   boxes_.Answer(Answer::kYes);
   EXPECT_TRUE(Close());
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, PopupMenuHoldsEveryCommandWithItsShortcut) {
       if (action->menu() != nullptr) collect(action->menu());
     }
   };
-  collect(form.Window().Popup().Menu());
+  collect(MenuOf(form.Window().Popup()));
   EXPECT_EQ(items.join(",").toStdString(),
             "Sort by||shown,Demo name|Ctrl+Q|shown,Group|Ctrl+W|shown,Disk ID|Ctrl+A|shown,-,"
             "Find ...|Ctrl+F|shown,Searchagain|F3|hidden,-,Set filters|Ctrl+S|shown,-,"
@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
   WriteListFile({{"Demo", "Group", "D1", "1K", "note"}});
   Tmainform& form = Open();
   QStringList unnamed;
-  for (QWidget* widget : form.Window().findChildren<QWidget*>()) {
+  for (QWidget* widget : WindowOf(form.Window()).findChildren<QWidget*>()) {
     // Qt's own helper buttons (a tool bar's overflow arrow, the table's corner) are left out.
     const QString kind = widget->metaObject()->className();
     if (kind == "QToolBarExtension" || kind == "QTableCornerButton") continue;
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
     }
   }
   EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
-  EXPECT_EQ(form.discat->View()->model()->index(0, 1).data(Qt::AccessibleTextRole).toString(),
+  EXPECT_EQ(ViewOf(*form.discat)->model()->index(0, 1).data(Qt::AccessibleTextRole).toString(),
             "Demo");
 }
 
@@ -284,11 +284,11 @@ namespace {
 TEST_F(MainWindowTest, TheRightButtonOverTheGridOpensThePopupMenu) {
   WriteListFile({{"Demo", "Group", "D1", "1K", "note"}});
   Tmainform& form = Open();
-  QWidget* viewport = form.discat->View()->viewport();
+  QWidget* viewport = ViewOf(*form.discat)->viewport();
   QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
                           viewport->mapToGlobal(QPoint(20, 20)));
   QApplication::sendEvent(viewport, &click);
-  QMenu* menu = form.Window().Popup().Menu();
+  QMenu* menu = MenuOf(form.Window().Popup());
   EXPECT_TRUE(menu->isVisible());
   menu->close();
 }

@@ -30,7 +30,7 @@ const std::string kOutOfMemory = "Out of memory.";
 const std::string kSaveQuestion(messages::kSaveQuestion);
 
 int ViewRows(const Tmainform& form) {
-  return form.discat->View()->model()->rowCount();
+  return ViewOf(*form.discat)->model()->rowCount();
 }
 
 bool ShowsOnlyABlankRow(const Tmainform& form) {

@@ -49,13 +49,13 @@ int PlaceWindowAndTell(int argc, char* argv[]) {
   Tmainform form(boxes, list_file);
   RunCommand(form, &Tmainform::Loadlist1Click);
   QApplication::processEvents();
-  Tell("screen", form.Window().screen()->availableGeometry());
-  Tell("frame", form.Window().frameGeometry());
-  Tell("client", form.Window().geometry());
-  Tell("grid", OnScreen(form.discat->View()));
-  Tell("editbar", OnScreen(form.CoolBar3->Widget()));
-  Tell("ok", OnScreen(form.Button3->Widget()));
-  Tell("cancel", OnScreen(form.Button4->Widget()));
+  Tell("screen", WindowOf(form.Window()).screen()->availableGeometry());
+  Tell("frame", WindowOf(form.Window()).frameGeometry());
+  Tell("client", WindowOf(form.Window()).geometry());
+  Tell("grid", OnScreen(ViewOf(*form.discat)));
+  Tell("editbar", OnScreen(WidgetOf(*form.CoolBar3)));
+  Tell("ok", OnScreen(WidgetOf(*form.Button3)));
+  Tell("cancel", OnScreen(WidgetOf(*form.Button4)));
   return boxes.shown.empty() && form.CoolBar3->Visible() ? 0 : 1;
 }
 
@@ -171,15 +171,17 @@ class LateFrameTest : public WindowTest {};
 
 TEST_F(LateFrameTest, AWindowPushedOffTheScreenJustAfterItShowsComesBack) {
   Tmainform& form = OpenWith(SampleLines(10));
-  const QRect screen = form.Window().screen()->availableGeometry();
-  form.Window().move(screen.right() - 100, screen.bottom() - 100);
+  const QRect screen = WindowOf(form.Window()).screen()->availableGeometry();
+  WindowOf(form.Window()).move(screen.right() - 100, screen.bottom() - 100);
   QTest::qWait(400);
-  EXPECT_TRUE(screen.contains(form.Window().frameGeometry())) << "the window did not come back";
+  EXPECT_TRUE(screen.contains(WindowOf(form.Window()).frameGeometry()))
+      << "the window did not come back";
 
   QTest::qWait(1000);
-  form.Window().move(screen.right() - 100, screen.bottom() - 100);
+  WindowOf(form.Window()).move(screen.right() - 100, screen.bottom() - 100);
   QTest::qWait(400);
-  EXPECT_FALSE(screen.contains(form.Window().frameGeometry())) << "the user's move was undone";
+  EXPECT_FALSE(screen.contains(WindowOf(form.Window()).frameGeometry()))
+      << "the user's move was undone";
 }
 
 }  // namespace

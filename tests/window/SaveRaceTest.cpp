@@ -137,7 +137,7 @@ TEST_F(SaveRaceTest, ACopyClosingDuringAnotherCopysSaveWaitsThenIsAsked) {
     race.close_second = [&] {
       second_boxes.Answer(Answer::kYes);
       second_boxes.Answer(c.second_answer);
-      second_closed = second->Window().close();
+      second_closed = WindowOf(second->Window()).close();
     };
 
     boxes_.Answer(Answer::kYes);
@@ -213,13 +213,13 @@ TEST_F(SaveRaceTest, AQuestionAtClosingKeepsNoLockFromAnotherCopy) {
     boxes_.while_open = [&] {
       if (boxes_.shown.size() != 2) return;  // the first "changed by another program" question
       second_boxes.Answer(Answer::kYes);
-      second_closed = second->Window().close();
+      second_closed = WindowOf(second->Window()).close();
     };
 
     boxes_.Answer(Answer::kYes);
     boxes_.Answer(Answer::kYes);
     boxes_.Answer(c.answer_after_second_save);
-    const bool first_closed = form_->Window().close();
+    const bool first_closed = WindowOf(form_->Window()).close();
     boxes_.while_open = nullptr;
 
     EXPECT_FALSE(asking.second_found_the_lock_taken);
@@ -306,22 +306,22 @@ TEST_F(SaveRaceTest, ACopyWaitingForAnotherCopysSaveKeepsItsWindowAnswering) {
   form_ = std::make_unique<Tmainform>(boxes_, ListFile(), saving_calls);
   ScriptedBoxes second_boxes;
   auto second = std::make_unique<Tmainform>(second_boxes, ListFile(), waiting_calls);
-  second->Window().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second->Window()));
+  WindowOf(second->Window()).show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&WindowOf(second->Window())));
   DeleteLine(*form_, 0);
   DeleteLine(*second, 1);
   RunCommand(*second, &Tmainform::FillGrid);
   std::string status_while_waiting;
   waiting.while_second_waits = [&] {
     status_while_waiting = second->StatusBar1->Text();
-    QTest::keyClick(second->discat->View(), Qt::Key_D, Qt::ControlModifier);
-    second->Window().close();
+    QTest::keyClick(ViewOf(*second->discat), Qt::Key_D, Qt::ControlModifier);
+    WindowOf(second->Window()).close();
   };
   bool second_closed = true;
   waiting.close_second = [&] {
     second_boxes.Answer(Answer::kYes);
     second_boxes.Answer(Answer::kNo);
-    second_closed = second->Window().close();
+    second_closed = WindowOf(second->Window()).close();
   };
 
   boxes_.Answer(Answer::kYes);

@@ -97,7 +97,7 @@ TEST_P(CancelTest, PutsEveryLineBackAndFillsTheGridAgain) {
   QStringList buttons;
   bool modal = false;
   std::optional<Qt::CursorShape> pointer_with_box;
-  Progress().OnShown([&](QMessageBox& box) {
+  OnBoxShown(Progress(), [&](QMessageBox& box) {
     shown = Clock::now();
     title = box.windowTitle().toStdString();
     text = box.text().toStdString();
@@ -115,7 +115,7 @@ TEST_P(CancelTest, PutsEveryLineBackAndFillsTheGridAgain) {
   });
 
   const Clock::time_point started = Clock::now();
-  PressKey(form.discat->View(), Qt::Key_Q, Qt::ControlModifier);
+  PressKey(ViewOf(*form.discat), Qt::Key_Q, Qt::ControlModifier);
 
   ASSERT_NE(shown, Clock::time_point()) << "no box appeared";
   EXPECT_GE(shown - started, milliseconds(1000));
@@ -160,8 +160,8 @@ TEST_F(SortCancelTest, TheWindowsKeysAndMenuCommandsDoNothingWhileTheBoxIsUp) {
   bool menu_opened = false;
   int count_with_box = 0;
   int selected_with_box = 0;
-  Progress().OnShown([&](QMessageBox& box) {
-    QWidget* grid = form.discat->View();
+  OnBoxShown(Progress(), [&](QMessageBox& box) {
+    QWidget* grid = ViewOf(*form.discat);
     // Straight to the grid, past the box's modality: the find, filter and edit bars, a second
     // sort, a deletion and an insertion, and the grid's own End key.
     for (const Qt::Key key : {Qt::Key_F, Qt::Key_S, Qt::Key_E, Qt::Key_W, Qt::Key_D, Qt::Key_I}) {
@@ -169,21 +169,21 @@ TEST_F(SortCancelTest, TheWindowsKeysAndMenuCommandsDoNothingWhileTheBoxIsUp) {
     }
     QTest::keyClick(grid, Qt::Key_End);
     // Through the window system, as the user's keyboard would.
-    QTest::keyClick(form.Window().windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(WindowOf(form.Window()).windowHandle(), Qt::Key_F, Qt::ControlModifier);
     // Every item of the pop-up menu, and the right mouse button.
-    for (QAction* action : MenuActions(form.Window().Popup().Menu())) action->trigger();
+    for (QAction* action : MenuActions(MenuOf(form.Window().Popup()))) action->trigger();
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
                             grid->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(grid, &click);
     QApplication::processEvents();
     bars_opened = form.CoolBar1->Visible() || form.CoolBar2->Visible() || form.CoolBar3->Visible();
-    menu_opened = form.Window().Popup().Menu()->isVisible();
+    menu_opened = MenuOf(form.Window().Popup())->isVisible();
     count_with_box = form.production_list->Count();
     selected_with_box = form.discat->SelectedRow();
     QTest::keyClick(&box, Qt::Key_Escape);
   });
 
-  PressKey(form.discat->View(), Qt::Key_Q, Qt::ControlModifier);
+  PressKey(ViewOf(*form.discat), Qt::Key_Q, Qt::ControlModifier);
 
   EXPECT_FALSE(bars_opened);
   EXPECT_FALSE(menu_opened);
@@ -194,7 +194,7 @@ TEST_F(SortCancelTest, TheWindowsKeysAndMenuCommandsDoNothingWhileTheBoxIsUp) {
   EXPECT_FALSE(form.CoolBar1->Visible() || form.CoolBar2->Visible() || form.CoolBar3->Visible());
   EXPECT_EQ(form.list_changed, 0);
   // Afterwards the keys work again.
-  PressKey(form.discat->View(), Qt::Key_F, Qt::ControlModifier);
+  PressKey(ViewOf(*form.discat), Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(form.CoolBar1->Visible());
 }
 
@@ -212,9 +212,9 @@ TEST_F(SortCancelTest, ASortLeftAloneEndsInTheQuicksortsOrderAndTheBoxGoes) {
   Tmainform& form = OpenWith(lines);
   Progress().SetDelay(milliseconds(0));
   bool shown = false;
-  Progress().OnShown([&](QMessageBox&) { shown = true; });
+  OnBoxShown(Progress(), [&](QMessageBox&) { shown = true; });
 
-  PressKey(form.discat->View(), Qt::Key_Q, Qt::ControlModifier);
+  PressKey(ViewOf(*form.discat), Qt::Key_Q, Qt::ControlModifier);
 
   EXPECT_TRUE(shown);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -229,10 +229,10 @@ TEST_F(SortCancelTest, ASortLeftAloneEndsInTheQuicksortsOrderAndTheBoxGoes) {
 TEST_F(SortCancelTest, AQuickSortShowsTheWaitCursorAndNoBox) {
   Tmainform& form = OpenWith(SampleLines(50));
   bool shown = false;
-  Progress().OnShown([&](QMessageBox&) { shown = true; });
+  OnBoxShown(Progress(), [&](QMessageBox&) { shown = true; });
   std::optional<Qt::CursorShape> pointer_while_filling;
   form.StatusBar1->OnTextSet([&](std::string_view) { pointer_while_filling = PointerShape(); });
-  PressKey(form.discat->View(), Qt::Key_W, Qt::ControlModifier);
+  PressKey(ViewOf(*form.discat), Qt::Key_W, Qt::ControlModifier);
   EXPECT_FALSE(shown);
   EXPECT_EQ(Row(1), "1|Demo 1|Group 1|D1|1K|comment 1");
   EXPECT_EQ(pointer_while_filling, Qt::WaitCursor);

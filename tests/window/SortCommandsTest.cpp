@@ -36,10 +36,10 @@ class SortShortcutTest : public WindowTest, public ::testing::WithParamInterface
  protected:
   // Gives the focus to the grid or to the find bar's text, then presses Ctrl and the key there.
   void PressCtrlKey(Tmainform& form, Qt::Key key, Focus focus) {
-    QWidget* target = form.discat->View();
+    QWidget* target = ViewOf(*form.discat);
     if (focus == Focus::kSearchText) {
       form.Find1Click();
-      target = form.txt_ed->Widget();
+      target = WidgetOf(*form.txt_ed);
     }
     PressKey(target, key, Qt::ControlModifier);
   }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Text.h"
+#include "toolkit/qt/Text.h"
 #include "window/WindowFixture.h"
 
 namespace discat::testing {
@@ -73,7 +73,7 @@ TEST_F(StatusTextTest, AtStartUpTheFillTextsAndTheLastLoadingTextArePainted) {
 // Commands that follow each other within a frame: every text of theirs is painted.
 TEST_F(StatusTextTest, EveryTextOfCommandsInQuickSuccessionIsPainted) {
   Tmainform& form = OpenWith(SampleLines(5));
-  QWidget* grid = form.discat->View();
+  QWidget* grid = ViewOf(*form.discat);
   grid->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
   PaintedStatusTexts painted;

@@ -85,7 +85,7 @@ void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 void ApplyFilter(Tmainform& form, const std::function<void(Tmainform&)>& set) {
-  PressKey(form.discat->View(), Qt::Key_S, Qt::ControlModifier);
+  PressKey(ViewOf(*form.discat), Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(form.CoolBar2->Visible());
   set(form);
   form.Button1->Click();
@@ -122,7 +122,7 @@ Tmainform& WindowTest::OpenWith(const std::vector<Line>& lines) {
 }
 
 bool WindowTest::Close() {
-  const bool closed = form_->Window().close();
+  const bool closed = WindowOf(form_->Window()).close();
   if (closed) form_.reset();
   return closed;
 }

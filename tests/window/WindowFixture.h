@@ -16,6 +16,7 @@
 #include "catalogue/ProductionRecord.h"
 #include "support/TestFiles.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/qt/QtAccess.h"
 #include "window/Unit1.h"
 
 namespace discat::testing {

@@ -59,17 +59,17 @@ class OpeningBarsTest : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(OpeningBarsTest, LeavesTheWindowsSizeAndTheColumnWidths) {
   const BarsCase& bars = GetParam();
   Tmainform& form = OpenWith(SampleLines(20));
-  form.Window().resize(400, 300);
+  WindowOf(form.Window()).resize(400, 300);
   QApplication::processEvents();
   const std::vector<int> widths = ColumnWidths(form);
-  ResizeCounter resizes(&form.Window());
+  ResizeCounter resizes(&WindowOf(form.Window()));
 
   for (const Qt::Key key : bars.ctrl_keys) {
-    PressKey(form.discat->View(), key, Qt::ControlModifier);
+    PressKey(ViewOf(*form.discat), key, Qt::ControlModifier);
   }
   QApplication::processEvents();
 
-  EXPECT_EQ(form.Window().size(), QSize(400, 300));
+  EXPECT_EQ(WindowOf(form.Window()).size(), QSize(400, 300));
   EXPECT_EQ(resizes.count, 0) << "FormResize ran";
   EXPECT_EQ(ColumnWidths(form), widths);
   // Each bar spans the window, one under the other; the grid has the room below them, if any.
@@ -77,10 +77,10 @@ TEST_P(OpeningBarsTest, LeavesTheWindowsSizeAndTheColumnWidths) {
   ASSERT_EQ(shown.size(), bars.ctrl_keys.size());
   int top = 0;
   for (const toolkit::BandBar* bar : shown) {
-    EXPECT_EQ(bar->Widget()->geometry(), QRect(0, top, 400, bar->Widget()->height()));
-    top += bar->Widget()->height();
+    EXPECT_EQ(WidgetOf(*bar)->geometry(), QRect(0, top, 400, WidgetOf(*bar)->height()));
+    top += WidgetOf(*bar)->height();
   }
-  const QWidget* grid = form.discat->View();
+  const QWidget* grid = ViewOf(*form.discat);
   const int client_height = grid->parentWidget()->height();
   EXPECT_EQ(grid->geometry(), QRect(0, top, 400, std::max(client_height - top, 0)));
 }
@@ -99,21 +99,21 @@ using BarLayoutTest = WindowTest;
 TEST_F(BarLayoutTest, TheWindowCanBeMadeNarrowerThanAnOpenBar) {
   Tmainform& form = OpenWith(SampleLines(3));
   for (const Qt::Key key : {Qt::Key_S, Qt::Key_E}) {
-    PressKey(form.discat->View(), key, Qt::ControlModifier);
+    PressKey(ViewOf(*form.discat), key, Qt::ControlModifier);
   }
   QApplication::processEvents();
-  ASSERT_GE(form.Panel3->Widget()->width(), 623);
+  ASSERT_GE(WidgetOf(*form.Panel3)->width(), 623);
 
-  form.Window().resize(300, 250);
+  WindowOf(form.Window()).resize(300, 250);
   QApplication::processEvents();
 
-  EXPECT_EQ(form.Window().size(), QSize(300, 250));
+  EXPECT_EQ(WindowOf(form.Window()).size(), QSize(300, 250));
   // The bars take the window's width; their panels keep theirs and are cut off at its edge.
-  EXPECT_EQ(form.CoolBar2->Widget()->width(), 300);
-  EXPECT_EQ(form.CoolBar3->Widget()->width(), 300);
-  EXPECT_EQ(form.Panel2->Widget()->width(), 623);
-  EXPECT_EQ(form.Panel3->Widget()->width(), 623);
-  EXPECT_EQ(form.discat->View()->height(), 0);
+  EXPECT_EQ(WidgetOf(*form.CoolBar2)->width(), 300);
+  EXPECT_EQ(WidgetOf(*form.CoolBar3)->width(), 300);
+  EXPECT_EQ(WidgetOf(*form.Panel2)->width(), 623);
+  EXPECT_EQ(WidgetOf(*form.Panel3)->width(), 623);
+  EXPECT_EQ(ViewOf(*form.discat)->height(), 0);
   // The columns follow the window as always.
   EXPECT_EQ(ColumnWidths(form), (std::vector<int>{40, 75, 125, 39, 39, 50}));
 }
@@ -121,15 +121,15 @@ TEST_F(BarLayoutTest, TheWindowCanBeMadeNarrowerThanAnOpenBar) {
 TEST_F(BarLayoutTest, ClosingABarGivesItsRoomBackToTheGrid) {
   Tmainform& form = OpenWith(SampleLines(3));
   QApplication::processEvents();
-  const QRect grid_alone = form.discat->View()->geometry();
-  PressKey(form.discat->View(), Qt::Key_I, Qt::ControlModifier);
+  const QRect grid_alone = ViewOf(*form.discat)->geometry();
+  PressKey(ViewOf(*form.discat), Qt::Key_I, Qt::ControlModifier);
   QApplication::processEvents();
-  ASSERT_LT(form.discat->View()->height(), grid_alone.height());
+  ASSERT_LT(ViewOf(*form.discat)->height(), grid_alone.height());
 
   form.Button4->Click();  // "Cancel"
   QApplication::processEvents();
 
-  EXPECT_EQ(form.discat->View()->geometry(), grid_alone);
+  EXPECT_EQ(ViewOf(*form.discat)->geometry(), grid_alone);
 }
 
 }  // namespace

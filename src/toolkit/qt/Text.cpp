@@ -1,4 +1,4 @@
-#include "toolkit/Text.h"
+#include "toolkit/qt/Text.h"
 
 #include <algorithm>
 #include <stdexcept>

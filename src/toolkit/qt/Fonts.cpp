@@ -1,4 +1,4 @@
-#include "toolkit/Fonts.h"
+#include "toolkit/qt/Fonts.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "toolkit/ClippingColumn.h"
+#include "toolkit/qt/ClippingColumn.h"
 
 #include <QWidget>
 #include <algorithm>
