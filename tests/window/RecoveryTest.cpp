@@ -78,7 +78,7 @@ std::string SavedAfter(const std::vector<Line>& lines, const std::vector<std::st
     for (std::size_t step = 0; step < steps; ++step) {
       RunSessionStep(form, words[step], static_cast<int>(step));
     }
-    form.Window().close();
+    WindowOf(form.Window()).close();
   }
   return test::ReadFile(list);
 }
