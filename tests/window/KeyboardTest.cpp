@@ -42,34 +42,34 @@ void PrintTo(const TabCase& tab, std::ostream* out) {
 }
 
 toolkit::Control* SearchText(Tmainform& form) {
-  return form.txt_ed.get();
+  return form.find_bar.txt_ed.get();
 }
 toolkit::Control* DemoNameColumn(Tmainform& form) {
-  return form.ck_demo.get();
+  return form.find_bar.ck_demo.get();
 }
 toolkit::Control* FindTextButton(Tmainform& form) {
-  return form.ToolButton1.get();
+  return form.find_bar.ToolButton1.get();
 }
 toolkit::Control* NameFilterBox(Tmainform& form) {
-  return form.fl_name.get();
+  return form.filter_bar.fl_name.get();
 }
 toolkit::Control* NameFilterText(Tmainform& form) {
-  return form.fl_ed_name.get();
+  return form.filter_bar.fl_ed_name.get();
 }
 toolkit::Control* ProductionBox(Tmainform& form) {
-  return form.c_pr.get();
+  return form.filter_bar.c_pr.get();
 }
 toolkit::Control* FilterOk(Tmainform& form) {
-  return form.Button1.get();
+  return form.filter_bar.Button1.get();
 }
 toolkit::Control* DemoNameField(Tmainform& form) {
-  return form.Edit1.get();
+  return form.edit_bar.Edit1.get();
 }
 toolkit::Control* CommentField(Tmainform& form) {
-  return form.Edit5.get();
+  return form.edit_bar.Edit5.get();
 }
 toolkit::Control* EditCancel(Tmainform& form) {
-  return form.Button4.get();
+  return form.edit_bar.Button4.get();
 }
 
 class TabFromTheGridTest : public WindowTest, public ::testing::WithParamInterface<TabCase> {};
@@ -140,7 +140,8 @@ TEST_F(KeyboardTest, ShiftF10OpensThePopupMenu) {
   Tmainform& form = OpenWith(SampleLines(5));
   form.Find1Click();
   QMenu* menu = form.Window().Popup().Menu();
-  for (QWidget* target : {static_cast<QWidget*>(form.discat->View()), form.ck_group->Widget()}) {
+  for (QWidget* target :
+       {static_cast<QWidget*>(form.discat->View()), form.find_bar.ck_group->Widget()}) {
     SCOPED_TRACE(target->metaObject()->className());
     PressKey(target, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(menu->isVisible());
@@ -148,7 +149,7 @@ TEST_F(KeyboardTest, ShiftF10OpensThePopupMenu) {
     form.Window().activateWindow();
     QApplication::processEvents();
   }
-  EXPECT_FALSE(form.ck_group->Checked());
+  EXPECT_FALSE(form.find_bar.ck_group->Checked());
   EXPECT_TRUE(boxes_.shown.empty());
 }
 

@@ -53,10 +53,10 @@ int PlaceWindowAndTell(int argc, char* argv[]) {
   Tell("frame", form.Window().frameGeometry());
   Tell("client", form.Window().geometry());
   Tell("grid", OnScreen(form.discat->View()));
-  Tell("editbar", OnScreen(form.CoolBar3->Widget()));
-  Tell("ok", OnScreen(form.Button3->Widget()));
-  Tell("cancel", OnScreen(form.Button4->Widget()));
-  return boxes.shown.empty() && form.CoolBar3->Visible() ? 0 : 1;
+  Tell("editbar", OnScreen(form.edit_bar.CoolBar3->Widget()));
+  Tell("ok", OnScreen(form.edit_bar.Button3->Widget()));
+  Tell("cancel", OnScreen(form.edit_bar.Button4->Widget()));
+  return boxes.shown.empty() && form.edit_bar.CoolBar3->Visible() ? 0 : 1;
 }
 
 namespace {

@@ -39,7 +39,8 @@ std::vector<int> ColumnWidths(const Tmainform& form) {
 
 std::vector<toolkit::BandBar*> VisibleBars(const Tmainform& form) {
   std::vector<toolkit::BandBar*> bars;
-  for (toolkit::BandBar* bar : {form.CoolBar1.get(), form.CoolBar2.get(), form.CoolBar3.get()}) {
+  for (toolkit::BandBar* bar : {form.find_bar.CoolBar1.get(), form.filter_bar.CoolBar2.get(),
+                                form.edit_bar.CoolBar3.get()}) {
     if (bar->Visible()) bars.push_back(bar);
   }
   return bars;
@@ -102,17 +103,17 @@ TEST_F(BarLayoutTest, TheWindowCanBeMadeNarrowerThanAnOpenBar) {
     PressKey(form.discat->View(), key, Qt::ControlModifier);
   }
   QApplication::processEvents();
-  ASSERT_GE(form.Panel3->Widget()->width(), 623);
+  ASSERT_GE(form.edit_bar.Panel3->Widget()->width(), 623);
 
   form.Window().resize(300, 250);
   QApplication::processEvents();
 
   EXPECT_EQ(form.Window().size(), QSize(300, 250));
   // The bars take the window's width; their panels keep theirs and are cut off at its edge.
-  EXPECT_EQ(form.CoolBar2->Widget()->width(), 300);
-  EXPECT_EQ(form.CoolBar3->Widget()->width(), 300);
-  EXPECT_EQ(form.Panel2->Widget()->width(), 623);
-  EXPECT_EQ(form.Panel3->Widget()->width(), 623);
+  EXPECT_EQ(form.filter_bar.CoolBar2->Widget()->width(), 300);
+  EXPECT_EQ(form.edit_bar.CoolBar3->Widget()->width(), 300);
+  EXPECT_EQ(form.filter_bar.Panel2->Widget()->width(), 623);
+  EXPECT_EQ(form.edit_bar.Panel3->Widget()->width(), 623);
   EXPECT_EQ(form.discat->View()->height(), 0);
   // The columns follow the window as always.
   EXPECT_EQ(ColumnWidths(form), (std::vector<int>{40, 75, 125, 39, 39, 50}));
@@ -126,7 +127,7 @@ TEST_F(BarLayoutTest, ClosingABarGivesItsRoomBackToTheGrid) {
   QApplication::processEvents();
   ASSERT_LT(form.discat->View()->height(), grid_alone.height());
 
-  form.Button4->Click();  // "Cancel"
+  form.edit_bar.Button4->Click();  // "Cancel"
   QApplication::processEvents();
 
   EXPECT_EQ(form.discat->View()->geometry(), grid_alone);
