@@ -21,7 +21,6 @@ class FindBar {
   void Build();
   // The bar as the window opens: hidden, with no search in progress.
   void Start();
-  bool Visible() const { return CoolBar1->Visible(); }
   void Show() { CoolBar1->Show(); }
   void Hide() { CoolBar1->Hide(); }
 

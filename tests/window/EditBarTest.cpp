@@ -269,24 +269,26 @@ TEST_F(EditBarTest, DeletingTheOnlyLineLeavesTheBlankRowOfAnEmptyCatalogue) {
   EXPECT_EQ(form.discat->Cell(5, 0), "Comment");
 }
 
-TEST_F(EditBarTest, EditOnBlankRowFailsAfterSettingEditMode) {
+TEST_F(EditBarTest, EditOnTheBlankRowReportsTheErrorAndLeavesNothingToSave) {
   Tmainform& form = OpenWith(NumberedLines(1));
   DeleteLine();
   form.list_changed = 0;
   InsertLine();
   PressCancel();
-  ASSERT_EQ(form.edit_bar.edit_mode, "insert");
 
   EditLine();
 
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport),
             std::vector<std::string>{"List index out of bounds (0)"});
-  EXPECT_EQ(form.edit_bar.edit_mode, "edit");
   EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
-  EXPECT_EQ(form.list_changed, 0);
+  EXPECT_TRUE(Close());
+  EXPECT_TRUE(boxes_.Texts(BoxKind::kConfirm).empty());
 }
 
-TEST_F(EditBarTest, EditOnBlankRowKeepsAnOpenBarOpenInEditMode) {
+// "Edit line" fails on the blank row only after taking the open bar over from "Insert line": the
+// typed texts stay, and "OK" then tries to write them into the missing line instead of inserting
+// them.
+TEST_F(EditBarTest, EditOnTheBlankRowTurnsAnOpenInsertIntoAnEdit) {
   Tmainform& form = OpenWith(NumberedLines(1));
   DeleteLine();
   InsertLine();
@@ -296,12 +298,18 @@ TEST_F(EditBarTest, EditOnBlankRowKeepsAnOpenBarOpenInEditMode) {
 
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport),
             std::vector<std::string>{"List index out of bounds (0)"});
-  EXPECT_EQ(form.edit_bar.edit_mode, "edit");
   EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(form.edit_bar.Edit1->Text(), "typed");
+
+  PressOk();
+  EXPECT_EQ(
+      boxes_.Texts(BoxKind::kErrorReport),
+      (std::vector<std::string>{"List index out of bounds (0)", "List index out of bounds (0)"}));
+  EXPECT_EQ(Row(1), "|||||");
+  EXPECT_EQ(form.production_list->Count(), 0);
 }
 
-TEST_F(EditBarTest, DeleteOnBlankRowFailsAfterMarkingTheListChanged) {
+TEST_F(EditBarTest, DeleteOnTheBlankRowReportsTheErrorYetAsksToSaveAtClosing) {
   Tmainform& form = OpenWith(NumberedLines(1));
   DeleteLine();
   form.list_changed = 0;
@@ -310,10 +318,12 @@ TEST_F(EditBarTest, DeleteOnBlankRowFailsAfterMarkingTheListChanged) {
 
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport),
             std::vector<std::string>{"List index out of bounds (0)"});
-  EXPECT_EQ(form.list_changed, 1);
   EXPECT_EQ(form.discat->RowCount(), 2);
   EXPECT_EQ(Row(1), "|||||");
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 0");
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(boxes_.Texts(BoxKind::kConfirm),
+            std::vector<std::string>{std::string(messages::kSaveQuestion)});
 }
 
 TEST_F(EditBarTest, InsertAfterDeletingTheOnlyLineBringsALineBack) {
