@@ -1,6 +1,6 @@
-// The filter bar on the real window: what "OK" shows and how it sets filters_off, "Cancel",
-// settings that outlast the bar, the category panel and the language choice, the shortcuts that
-// open and close the bar, and a search that goes on over the filtered rows.
+// The filter bar on the real window: what "OK" shows and whether line editing is then refused,
+// "Cancel", settings that outlast the bar, the category panel and the language choice, the
+// shortcuts that open and close the bar, and a search that goes on over the filtered rows.
 #include <QApplication>
 #include <QTableView>
 #include <QTest>
@@ -21,6 +21,13 @@ class FilterBarTest : public WindowTest {
   Tmainform& OpenCatalogue() { return OpenWith(FiveLines()); }
 
   void PressOk() { form_->filter_bar.Button1->Click(); }
+
+  // Whether "Edit line" refuses because a filter is on; when it does not, it opens the edit bar.
+  bool LineEditingRefused() {
+    const std::size_t before = boxes_.shown.size();
+    Run(&Tmainform::Loadlist1Click);
+    return boxes_.shown.size() > before && boxes_.shown.back().text == messages::kCannotEdit;
+  }
 
   std::vector<int> ShownFlags() const {
     std::vector<int> flags;
@@ -46,7 +53,7 @@ TEST_F(FilterBarTest, StartsHiddenWithNothingSet) {
             "");
   EXPECT_EQ(form.filter_bar.lang->ItemIndex(), 0);
   EXPECT_FALSE(form.filter_bar.lang->Enabled());
-  EXPECT_EQ(form.filter_bar.filters_off, 1);
+  EXPECT_FALSE(LineEditingRefused());
 }
 
 TEST_F(FilterBarTest, OkWithEveryBoxUntickedShowsAllAndTurnsFiltersOff) {
@@ -55,14 +62,14 @@ TEST_F(FilterBarTest, OkWithEveryBoxUntickedShowsAllAndTurnsFiltersOff) {
   form.filter_bar.fl_ed_group->SetText("banal");
   PressOk();
   ASSERT_EQ(ShownNames(), (std::vector<std::string>{"Frozen Kalsar", "Wild Ulnox"}));
-  ASSERT_EQ(form.filter_bar.filters_off, 0);
+  ASSERT_TRUE(LineEditingRefused());
 
   form.Setfilters1Click();
   form.filter_bar.fl_group->SetChecked(false);
   PressOk();
   EXPECT_EQ(ShownNames(), kAllNames);
   EXPECT_EQ(ShownFlags(), (std::vector<int>{1, 1, 1, 1, 1}));
-  EXPECT_EQ(form.filter_bar.filters_off, 1);
+  EXPECT_FALSE(LineEditingRefused());
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 5");
 }
 
@@ -75,15 +82,15 @@ TEST_F(FilterBarTest, ProductionWithNothingTickedShowsNone) {
   EXPECT_EQ(Row(1), "|||||");
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 0");
   EXPECT_EQ(ShownFlags(), (std::vector<int>{0, 0, 0, 0, 0}));
-  EXPECT_EQ(form.filter_bar.filters_off, 0);
+  EXPECT_TRUE(LineEditingRefused());
 }
 
-// Only "Demo name", "Group", "Comment" and "Production" decide filters_off; the texts and the
-// category boxes do not.
+// Only "Demo name", "Group", "Comment" and "Production" switch a filter on, which line editing
+// then refuses; the texts and the category boxes do not.
 struct FilterStateCase {
   const char* what;
   std::unique_ptr<toolkit::CheckBox> FilterBar::*box;
-  int filters_off;
+  bool editing_refused;
   int rows_shown;
 };
 
@@ -99,19 +106,20 @@ TEST_P(FilterStateTest, FollowsTheFourBoxesOnly) {
   Tmainform& form = OpenCatalogue();
   (form.filter_bar.*c.box)->SetChecked(true);
   PressOk();
-  EXPECT_EQ(form.filter_bar.filters_off, c.filters_off);
+  EXPECT_EQ(LineEditingRefused(), c.editing_refused);
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : " + std::to_string(c.rows_shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FilterBarTest, FilterStateTest,
-    ::testing::Values(FilterStateCase{"demo name with empty text", &FilterBar::fl_name, 0, 5},
-                      FilterStateCase{"group with empty text", &FilterBar::fl_group, 0, 5},
-                      FilterStateCase{"comment with empty text", &FilterBar::fl_comm, 0, 5},
-                      FilterStateCase{"production alone", &FilterBar::c_pr, 0, 0},
-                      FilterStateCase{"demo without production", &FilterBar::c_dem, 1, 5},
-                      FilterStateCase{"magazine without production", &FilterBar::c_mag, 1, 5},
-                      FilterStateCase{"collection without production", &FilterBar::c_coll, 1, 5}));
+    ::testing::Values(FilterStateCase{"demo name with empty text", &FilterBar::fl_name, true, 5},
+                      FilterStateCase{"group with empty text", &FilterBar::fl_group, true, 5},
+                      FilterStateCase{"comment with empty text", &FilterBar::fl_comm, true, 5},
+                      FilterStateCase{"production alone", &FilterBar::c_pr, true, 0},
+                      FilterStateCase{"demo without production", &FilterBar::c_dem, false, 5},
+                      FilterStateCase{"magazine without production", &FilterBar::c_mag, false, 5},
+                      FilterStateCase{"collection without production", &FilterBar::c_coll, false,
+                                      5}));
 
 TEST_F(FilterBarTest, OkNumbersTheShownLinesAndCountsThem) {
   Tmainform& form = OpenCatalogue();
@@ -159,7 +167,7 @@ TEST_F(FilterBarTest, CancelChangesNothing) {
   EXPECT_TRUE(form.discat->View()->hasFocus());
   EXPECT_EQ(ShownNames(), names);
   EXPECT_EQ(ShownFlags(), flags);
-  EXPECT_EQ(form.filter_bar.filters_off, 0);
+  EXPECT_TRUE(LineEditingRefused());
   // The settings stay as the user left them.
   EXPECT_FALSE(form.filter_bar.fl_group->Checked());
   EXPECT_TRUE(form.filter_bar.c_pr->Checked());
@@ -248,7 +256,7 @@ TEST_F(FilterBarTest, EnterInATextDoesNotPressOk) {
   EXPECT_TRUE(form.filter_bar.CoolBar2->Visible());
   EXPECT_EQ(ShownNames(), kAllNames);
   EXPECT_EQ(ShownFlags(), (std::vector<int>{1, 1, 1, 1, 1}));
-  EXPECT_EQ(form.filter_bar.filters_off, 1);
+  EXPECT_FALSE(LineEditingRefused());
 }
 
 TEST_F(FilterBarTest, CategoryPanelStandsAtTheRightEdgeOfTheBar) {
@@ -320,8 +328,8 @@ TEST_F(FilterBarTest, EmptyCatalogueFiltersToNothing) {
   form.filter_bar.fl_ed_name->SetText("x");
   PressOk();
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 0");
-  EXPECT_EQ(form.filter_bar.filters_off, 0);
   EXPECT_TRUE(boxes_.shown.empty());
+  EXPECT_TRUE(LineEditingRefused());
 }
 
 }  // namespace
