@@ -156,7 +156,6 @@ TEST_P(InsertLineTest, NewLineGoesAboveTheSelectedRow) {
   form.discat->SetCurrentRow(c.selected_row);
 
   InsertLine();
-  EXPECT_EQ(form.edit_bar.edit_mode, "insert");
   EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(EditTexts(), "||||");
   SetEdits(kNewLine);
@@ -362,7 +361,6 @@ TEST_F(EditBarTest, EditLoadsTheSelectedLineAndOkWritesItBack) {
   form.discat->SetCurrentRow(2);
 
   EditLine();
-  EXPECT_EQ(form.edit_bar.edit_mode, "edit");
   EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(EditTexts(), "Name2|Group2|D2|S2|Comment2");
   SetEdits({"Changed", "Other group", "X9", "2.0", "changed comment"});
@@ -379,13 +377,15 @@ TEST_F(EditBarTest, EditLoadsTheSelectedLineAndOkWritesItBack) {
   EXPECT_TRUE(form.discat->View()->hasFocus());
 }
 
-TEST_F(EditBarTest, OkWithoutAnyChangeStillMarksTheListChanged) {
-  Tmainform& form = OpenWith(NumberedLines(2));
+TEST_F(EditBarTest, OkWithoutAnyChangeStillAsksToSaveAtClosing) {
+  OpenWith(NumberedLines(2));
   EditLine();
   PressOk();
 
-  EXPECT_EQ(form.list_changed, 1);
   EXPECT_EQ(Row(1), "1|Name1|Group1|D1|S1|Comment1");
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(boxes_.Texts(BoxKind::kConfirm),
+            std::vector<std::string>{std::string(messages::kSaveQuestion)});
 }
 
 TEST_F(EditBarTest, OkWritesIntoTheRowSelectedWhenPressed) {
@@ -484,7 +484,6 @@ TEST_F(EditBarTest, CancelChangesNothingButClosingTheBar) {
   EXPECT_EQ(Row(2), "2|Name2|Group2|D2|S2|Comment2");
   EXPECT_EQ(RecordTexts(*form.production_list->At(1)), "Name2|Group2|D2|S2|Comment2");
   EXPECT_EQ(form.list_changed, 0);
-  EXPECT_EQ(form.edit_bar.edit_mode, "edit");
   EXPECT_EQ(EditTexts(), "Changed|Other|X|Y|Z");
   EXPECT_EQ(form.production_list->Count(), 3);
 }
@@ -524,7 +523,6 @@ TEST_P(RefusalTest, CommandWithAFilterOnShowsItsMessageAndChangesNothing) {
   EXPECT_EQ(form.discat->RowCount(), 3);
   EXPECT_EQ(ListNames(), Names({1, 2, 3}));
   EXPECT_EQ(form.list_changed, 0);
-  EXPECT_EQ(form.edit_bar.edit_mode, "");
   EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
 }
 
@@ -633,23 +631,18 @@ TEST_P(ShortcutInFieldTest, RunsTheCommandNotTheFieldsBinding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ShortcutInFieldTest,
-    ::testing::Values(ShortcutCase{"CtrlE", Qt::Key_E,
-                                   [](Tmainform& form) {
-                                     EXPECT_EQ(form.edit_bar.edit_mode, "edit");
-                                     EXPECT_EQ(form.edit_bar.Edit2->Text(), "Group2");
-                                   }},
-                      ShortcutCase{"CtrlI", Qt::Key_I,
-                                   [](Tmainform& form) {
-                                     EXPECT_EQ(form.edit_bar.edit_mode, "insert");
-                                     EXPECT_EQ(form.edit_bar.Edit2->Text(), "");
-                                   }},
-                      ShortcutCase{"CtrlD", Qt::Key_D,
-                                   [](Tmainform& form) {
-                                     EXPECT_EQ(form.production_list->Count(), 2);
-                                     EXPECT_EQ(form.discat->Cell(1, 2), "Name3");
-                                     EXPECT_EQ(form.edit_bar.Edit2->Text(), "typed");
-                                     EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
-                                   }}),
+    ::testing::Values(
+        ShortcutCase{"CtrlE", Qt::Key_E,
+                     [](Tmainform& form) { EXPECT_EQ(form.edit_bar.Edit2->Text(), "Group2"); }},
+        ShortcutCase{"CtrlI", Qt::Key_I,
+                     [](Tmainform& form) { EXPECT_EQ(form.edit_bar.Edit2->Text(), ""); }},
+        ShortcutCase{"CtrlD", Qt::Key_D,
+                     [](Tmainform& form) {
+                       EXPECT_EQ(form.production_list->Count(), 2);
+                       EXPECT_EQ(form.discat->Cell(1, 2), "Name3");
+                       EXPECT_EQ(form.edit_bar.Edit2->Text(), "typed");
+                       EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
+                     }}),
     [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(EditBarTest, ShortcutsWithAFilterOnShowTheirRefusals) {
