@@ -19,12 +19,12 @@ double SecondsOf(const std::function<void()>& work) {
 
 // Line editing works only while every line is shown; the benchmarks before may leave a filter.
 void ShowEveryLine(Tmainform& form) {
-  bool all_shown = form.filters_off == 1;
+  bool all_shown = form.filter_bar.filters_off == 1;
   for (const ProductionRecord* record : form.production_list->Entries()) {
     all_shown = all_shown && record->shown == 1;
   }
   if (all_shown && form.discat->RowCount() == form.production_list->Count() + 1) return;
-  form.filters_off = 1;
+  form.filter_bar.filters_off = 1;
   for (ProductionRecord* record : form.production_list->Entries()) record->shown = 1;
   form.FillGrid();
 }
@@ -37,12 +37,12 @@ void SelectFirstRowAndSettle(Tmainform& form) {
 
 void InsertLineWithOk(Tmainform& form) {
   form.Insertline1Click();
-  form.Edit1->SetText("Benchmark demo");
-  form.Edit2->SetText("Benchmark group");
-  form.Edit3->SetText("B001");
-  form.Edit4->SetText("1.44");
-  form.Edit5->SetText("inserted by the benchmark");
-  form.Button3Click();
+  form.edit_bar.Edit1->SetText("Benchmark demo");
+  form.edit_bar.Edit2->SetText("Benchmark group");
+  form.edit_bar.Edit3->SetText("B001");
+  form.edit_bar.Edit4->SetText("1.44");
+  form.edit_bar.Edit5->SetText("inserted by the benchmark");
+  form.edit_bar.Button3Click();
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void RunEditingBenchmarks(Tmainform& form, const std::string& prefix) {
   SelectFirstRowAndSettle(form);
   Report(prefix + "edit_bar_first_open", SecondsOf([&form] {
            form.Insertline1Click();
-           form.Button4Click();
+           form.edit_bar.Button4Click();
          }),
          "s");
 

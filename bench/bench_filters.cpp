@@ -12,25 +12,25 @@ namespace discat::bench {
 namespace {
 
 void SetTypicalFilter(Tmainform& form) {
-  form.c_pr->SetChecked(true);
-  form.c_dem->SetChecked(true);
-  form.c_msx->SetChecked(true);
-  form.fl_group->SetChecked(true);
-  form.fl_ed_group->SetText("an");
+  form.filter_bar.c_pr->SetChecked(true);
+  form.filter_bar.c_dem->SetChecked(true);
+  form.filter_bar.c_msx->SetChecked(true);
+  form.filter_bar.fl_group->SetChecked(true);
+  form.filter_bar.fl_ed_group->SetText("an");
 }
 
 // Every box unticked: "OK" shows the whole catalogue again, as the benchmarks after these expect.
 void ClearFilter(Tmainform& form) {
-  form.c_pr->SetChecked(false);
-  form.c_dem->SetChecked(false);
-  form.c_msx->SetChecked(false);
-  form.fl_group->SetChecked(false);
-  form.fl_ed_group->SetText("");
+  form.filter_bar.c_pr->SetChecked(false);
+  form.filter_bar.c_dem->SetChecked(false);
+  form.filter_bar.c_msx->SetChecked(false);
+  form.filter_bar.fl_group->SetChecked(false);
+  form.filter_bar.fl_ed_group->SetText("");
 }
 
 // "OK" as the button runs it: inside the handler guard, which brings the grid's view up to date.
 void ReportOk(Tmainform& form, std::string_view name) {
-  const double seconds = SecondsFor([&] { form.Button1->Click(); });
+  const double seconds = SecondsFor([&] { form.filter_bar.Button1->Click(); });
   Report(name, seconds, "s");
   long long shown = 0;
   for (const ProductionRecord* record : form.production_list->Entries()) shown += record->shown;
@@ -42,7 +42,7 @@ void ReportOk(Tmainform& form, std::string_view name) {
 void RunFilterBenchmarks(Tmainform& form) {
   form.Setfilters1Click();
   SetTypicalFilter(form);
-  Report("filter_applyfilters_typical", SecondsFor([&] { form.ApplyFilters(); }), "s");
+  Report("filter_applyfilters_typical", SecondsFor([&] { form.filter_bar.ApplyFilters(); }), "s");
   ReportOk(form, "filter_ok_typical");
 
   form.Setfilters1Click();

@@ -87,17 +87,17 @@ void MeasureSorts(Tmainform& form, LoadedOrder& loaded, double reference_seconds
 
 // All three columns ticked and a text that no line holds: the search walks the whole catalogue.
 void MeasureFindWithoutMatch(Tmainform& form) {
-  form.txt_ed->SetText("Quxzbe");
-  form.ck_demo->SetChecked(true);
-  form.ck_group->SetChecked(true);
-  form.ck_comment->SetChecked(true);
-  const double seconds = SecondsFor([&] { form.FindFirst(); });
-  if (form.find_active != 0) std::fprintf(stderr, "find: the text was found after all\n");
+  form.find_bar.txt_ed->SetText("Quxzbe");
+  form.find_bar.ck_demo->SetChecked(true);
+  form.find_bar.ck_group->SetChecked(true);
+  form.find_bar.ck_comment->SetChecked(true);
+  const double seconds = SecondsFor([&] { form.find_bar.FindFirst(); });
+  if (form.find_bar.find_active != 0) std::fprintf(stderr, "find: the text was found after all\n");
   Report("find_whole_catalogue_no_match", seconds, "s");
-  form.txt_ed->SetText("");
-  form.ck_demo->SetChecked(false);
-  form.ck_group->SetChecked(false);
-  form.ck_comment->SetChecked(false);
+  form.find_bar.txt_ed->SetText("");
+  form.find_bar.ck_demo->SetChecked(false);
+  form.find_bar.ck_group->SetChecked(false);
+  form.find_bar.ck_comment->SetChecked(false);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The edit bar CoolBar3: editing, inserting and deleting lines. Every command maps the grid's
-// selected row r to list entry r - 1, which holds only while no filter hides a line; that is why
-// each of them refuses while a filter is on.
+// Every command of the edit bar maps the grid's selected row r to list entry r - 1, which holds
+// only while no filter hides a line; that is why each of them refuses while a filter is on.
+#include "window/EditBar.h"
+
 #include <array>
 #include <new>
 #include <string>
@@ -31,17 +32,17 @@ struct EditTexts {
   LineTexts View() const { return {texts[0], texts[1], texts[2], texts[3], texts[4]}; }
 };
 
-EditTexts ReadEdits(const Tmainform& form) {
-  return {{form.Edit1->Text(), form.Edit2->Text(), form.Edit3->Text(), form.Edit4->Text(),
-           form.Edit5->Text()}};
+EditTexts ReadEdits(const EditBar& bar) {
+  return {{bar.Edit1->Text(), bar.Edit2->Text(), bar.Edit3->Text(), bar.Edit4->Text(),
+           bar.Edit5->Text()}};
 }
 
-void WriteEdits(Tmainform& form, const LineTexts& texts) {
-  form.Edit1->SetText(texts.demo_name);
-  form.Edit2->SetText(texts.group);
-  form.Edit3->SetText(texts.disk_id);
-  form.Edit4->SetText(texts.size);
-  form.Edit5->SetText(texts.comment);
+void WriteEdits(EditBar& bar, const LineTexts& texts) {
+  bar.Edit1->SetText(texts.demo_name);
+  bar.Edit2->SetText(texts.group);
+  bar.Edit3->SetText(texts.disk_id);
+  bar.Edit4->SetText(texts.size);
+  bar.Edit5->SetText(texts.comment);
 }
 
 LineTexts TextsOf(const ProductionRecord& record) {
@@ -51,18 +52,20 @@ LineTexts TextsOf(const ProductionRecord& record) {
 
 }  // namespace
 
-void Tmainform::BuildEditBar() {
-  CoolBar3 = std::make_unique<toolkit::BandBar>(guard_, *form_, "Edit line");
-  Panel3 = std::make_unique<toolkit::Panel>(guard_, *CoolBar3, toolkit::Rect{0, 0, 623, 132},
+void EditBar::Build() {
+  toolkit::HandlerGuard& guard = form_.Guard();
+  CoolBar3 = std::make_unique<toolkit::BandBar>(guard, form_.Window(), "Edit line");
+  Panel3 = std::make_unique<toolkit::Panel>(guard, *CoolBar3, toolkit::Rect{0, 0, 623, 132},
                                             toolkit::BevelStyle::kNone);
 
-  const auto add_row = [this](std::unique_ptr<toolkit::Label>& label,
-                              std::unique_ptr<toolkit::LineEdit>& edit, std::string_view caption,
-                              int row, int width, int typing_limit) {
-    label = std::make_unique<toolkit::Label>(guard_, *Panel3, caption, kLabelLeft,
+  const auto add_row = [this, &guard](std::unique_ptr<toolkit::Label>& label,
+                                      std::unique_ptr<toolkit::LineEdit>& edit,
+                                      std::string_view caption, int row, int width,
+                                      int typing_limit) {
+    label = std::make_unique<toolkit::Label>(guard, *Panel3, caption, kLabelLeft,
                                              RowTop(row) + kLabelDrop);
     edit = std::make_unique<toolkit::LineEdit>(
-        guard_, *Panel3, toolkit::Rect{kEditLeft, RowTop(row), width, kEditHeight}, typing_limit,
+        guard, *Panel3, toolkit::Rect{kEditLeft, RowTop(row), width, kEditHeight}, typing_limit,
         caption);
   };
   add_row(Label3, Edit1, "Demo name", 0, 329, 79);
@@ -72,8 +75,8 @@ void Tmainform::BuildEditBar() {
   add_row(Label7, Edit5, "Comment", 4, 329, 0);
 
   Button3 =
-      std::make_unique<toolkit::PushButton>(guard_, *Panel3, "OK", toolkit::Rect{528, 64, 75, 25});
-  Button4 = std::make_unique<toolkit::PushButton>(guard_, *Panel3, "Cancel",
+      std::make_unique<toolkit::PushButton>(guard, *Panel3, "OK", toolkit::Rect{528, 64, 75, 25});
+  Button4 = std::make_unique<toolkit::PushButton>(guard, *Panel3, "Cancel",
                                                   toolkit::Rect{528, 96, 75, 25});
   Panel3->AnchorRightBottom(*Button3);
   Panel3->AnchorRightBottom(*Button4);
@@ -85,21 +88,25 @@ void Tmainform::BuildEditBar() {
                         Button3.get(), Button4.get()});
 }
 
-void Tmainform::Loadlist1Click() {
-  if (filters_off != 1) {
-    guard_.Boxes().Information(messages::kCannotEdit);
+void EditBar::Start() {
+  CoolBar3->Hide();
+}
+
+void EditBar::Loadlist1Click() {
+  if (form_.filter_bar.filters_off != 1) {
+    form_.Guard().Boxes().Information(messages::kCannotEdit);
     return;
   }
   edit_mode = "edit";
-  const int r = discat->SelectedRow();
-  const ProductionRecord& record = *production_list->At(shown_lines.EntryOfRow(r));
+  const int r = form_.discat->SelectedRow();
+  const ProductionRecord& record = *form_.production_list->At(form_.shown_lines.EntryOfRow(r));
   WriteEdits(*this, TextsOf(record));
   CoolBar3->Show();
 }
 
-void Tmainform::Insertline1Click() {
-  if (filters_off != 1) {
-    guard_.Boxes().Information(messages::kCannotInsert);
+void EditBar::Insertline1Click() {
+  if (form_.filter_bar.filters_off != 1) {
+    form_.Guard().Boxes().Information(messages::kCannotInsert);
     return;
   }
   edit_mode = "insert";
@@ -107,81 +114,81 @@ void Tmainform::Insertline1Click() {
   CoolBar3->Show();
 }
 
-void Tmainform::Button3Click() {
+void EditBar::Button3Click() {
   // A filter switched on while the bar was open breaks the row-to-entry mapping: the texts would
   // land in another line's record. Refusing keeps the bar and its texts, so the user can switch
   // the filters off and press "OK" again.
-  if (filters_off != 1) {
-    guard_.Boxes().Information(edit_mode == "insert" ? messages::kCannotInsert
-                                                     : messages::kCannotEdit);
+  if (form_.filter_bar.filters_off != 1) {
+    form_.Guard().Boxes().Information(edit_mode == "insert" ? messages::kCannotInsert
+                                                            : messages::kCannotEdit);
     return;
   }
-  list_changed = 1;
+  form_.list_changed = 1;
   if (edit_mode == "insert") InsertLine();
   if (edit_mode == "edit") {
-    const int r = discat->SelectedRow();
-    const long long entry = shown_lines.EntryOfRow(r);
-    ProductionRecord& record = *production_list->At(entry);
+    const int r = form_.discat->SelectedRow();
+    const long long entry = form_.shown_lines.EntryOfRow(r);
+    ProductionRecord& record = *form_.production_list->At(entry);
     const EditTexts edits = ReadEdits(*this);
     // The row shows the texts before any cutting to the record's field widths.
-    shown_lines.KeepTypedTexts(record, edits.View());
+    form_.shown_lines.KeepTypedTexts(record, edits.View());
     CopyLineTexts(record, edits.View());
-    discat->RowsChangedFrom(r);
-    JournalChange(JournalEntry::Edit(entry, record));
+    form_.discat->RowsChangedFrom(r);
+    form_.JournalChange(JournalEntry::Edit(entry, record));
   }
   CoolBar3->Hide();
-  discat->SetFocus();
+  form_.discat->SetFocus();
 }
 
-void Tmainform::Button4Click() {
+void EditBar::Button4Click() {
   CoolBar3->Hide();
-  discat->SetFocus();
+  form_.discat->SetFocus();
 }
 
-void Tmainform::InsertLine() {
-  const int r = discat->SelectedRow();
+void EditBar::InsertLine() {
+  const int r = form_.discat->SelectedRow();
   const EditTexts edits = ReadEdits(*this);
 
   // Whatever fails for want of memory comes before the list changes, and the grid shows the new
   // line only once it is in the list: a failure leaves both as they were, with the bar still
   // open for another "OK". Row r shows list entry r - 1, or nothing in an empty catalogue, and
   // the new line goes before it.
-  ProductionRecord* record = production_list->NewRecord();
+  ProductionRecord* record = form_.production_list->NewRecord();
   CopyLineTexts(*record, edits.View());
   record->shown = 1;
   try {
-    shown_lines.KeepTypedTexts(*record, edits.View());
-    discat->MakeRoomFor(shown_lines.DataRows() + 1);
-    production_list->Insert(r - 1, record);
+    form_.shown_lines.KeepTypedTexts(*record, edits.View());
+    form_.discat->MakeRoomFor(form_.shown_lines.DataRows() + 1);
+    form_.production_list->Insert(r - 1, record);
   } catch (...) {
-    shown_lines.ForgetTypedTexts(*record);
-    production_list->FreeRecord(record);
+    form_.shown_lines.ForgetTypedTexts(*record);
+    form_.production_list->FreeRecord(record);
     throw;
   }
-  shown_lines.LineInserted();
-  discat->RowsChangedFrom(r);
-  JournalChange(JournalEntry::Insert(r - 1, *record));
-  StatusBar1->SetText(messages::TotalLines(production_list->Count()));
+  form_.shown_lines.LineInserted();
+  form_.discat->RowsChangedFrom(r);
+  form_.JournalChange(JournalEntry::Insert(r - 1, *record));
+  form_.StatusBar1->SetText(messages::TotalLines(form_.production_list->Count()));
 }
 
-void Tmainform::Deleteline1Click() {
-  if (filters_off != 1) {
-    guard_.Boxes().Information(messages::kCannotDelete);
+void EditBar::Deleteline1Click() {
+  if (form_.filter_bar.filters_off != 1) {
+    form_.Guard().Boxes().Information(messages::kCannotDelete);
     return;
   }
-  list_changed = 1;
-  const int r = discat->SelectedRow();
-  const long long entry = shown_lines.EntryOfRow(r);
-  ProductionRecord* record = production_list->At(entry);
-  production_list->Remove(entry);
-  shown_lines.LineRemoved();
-  shown_lines.ForgetTypedTexts(*record);
-  production_list->FreeRecord(record);
+  form_.list_changed = 1;
+  const int r = form_.discat->SelectedRow();
+  const long long entry = form_.shown_lines.EntryOfRow(r);
+  ProductionRecord* record = form_.production_list->At(entry);
+  form_.production_list->Remove(entry);
+  form_.shown_lines.LineRemoved();
+  form_.shown_lines.ForgetTypedTexts(*record);
+  form_.production_list->FreeRecord(record);
   // The rows below move up by one; deleting the only line leaves the blank row of an empty
   // catalogue.
-  discat->RowsChangedFrom(r);
-  JournalChange(JournalEntry::Delete(entry));
-  StatusBar1->SetText(messages::TotalLines(production_list->Count()));
+  form_.discat->RowsChangedFrom(r);
+  form_.JournalChange(JournalEntry::Delete(entry));
+  form_.StatusBar1->SetText(messages::TotalLines(form_.production_list->Count()));
 }
 
 }  // namespace discat

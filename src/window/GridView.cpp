@@ -12,7 +12,10 @@ void Tmainform::FillGrid() {
   // While every line is shown, row r is list entry r - 1 and there is nothing to build. A filter
   // needs the index of the shown lines. The room for it and for the view's rows is taken before
   // the grid changes, so that running out of it leaves the grid showing the lines it showed.
-  const bool every_line = filters_off == 1;
+  const bool every_line = filter_bar.filters_off == 1;
+  // The rows of the last match may move; told first, since the list may have changed already
+  // even when the fill fails.
+  find_bar.GridRebuilt();
   try {
     MakeRoomForFill();
   } catch (const std::bad_alloc&) {
@@ -31,7 +34,7 @@ void Tmainform::FillGrid() {
 
 void Tmainform::MakeRoomForFill() {
   discat->MakeRoomFor(production_list->Count());
-  if (filters_off != 1) shown_lines.MakeRoomForShownEntries();
+  if (filter_bar.filters_off != 1) shown_lines.MakeRoomForShownEntries();
 }
 
 }  // namespace discat

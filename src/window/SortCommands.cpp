@@ -10,8 +10,8 @@ namespace {
 
 // Sorts the whole list, hidden lines too, and shows the new order. Some orders of keys make the
 // sort take minutes, so it runs where the user can stop it: a sort stopped leaves every line
-// where it was, and the grid is filled again either way. The list order changes under a search
-// in progress, so the grid row of its last match is recounted at the next find step.
+// where it was, and the grid is filled again either way (which also tells the find bar that the
+// rows of a search in progress moved).
 void SortAndRefill(Tmainform& form, Comparison compare) {
   ProductionList& list = *form.production_list;
   // The fill's room comes before the order changes.
@@ -20,7 +20,6 @@ void SortAndRefill(Tmainform& form, Comparison compare) {
   form.Window().Progress().Run(messages::kSorting, [&](const std::atomic<bool>& cancelled) {
     sorted = SortList(list, compare, SortControl{&cancelled});
   });
-  if (sorted) form.find_row_stale = true;
   if (sorted) form.JournalChange(JournalEntry::Sort(compare));
   form.FillGrid();
 }

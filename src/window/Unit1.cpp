@@ -22,9 +22,9 @@ Tmainform::Tmainform(toolkit::MessageBoxes& boxes, std::string list_file,
       file_calls_(file_calls) {
   form_->SetCaption(messages::kWindowCaption);
   form_->PlaceAt(kLeft, kTop, kClientWidth, kClientHeight);
-  BuildFindBar();
-  BuildFilterBar();
-  BuildEditBar();
+  find_bar.Build();
+  filter_bar.Build();
+  edit_bar.Build();
   discat = std::make_unique<toolkit::StringGrid>(*form_, shown_lines);
   discat->SetHint(messages::kGridHint);
   StatusBar1 = &form_->Status();
@@ -61,14 +61,38 @@ void Tmainform::BuildPopupMenu() {
   menu.AddItem("Delete line", "Ctrl+D", [this] { Deleteline1Click(); });
 }
 
+// The find bar and the filter bar exclude each other; either leaves the edit bar as it is.
+void Tmainform::Find1Click() {
+  find_bar.Show();
+  filter_bar.Hide();
+}
+
+void Tmainform::Searchagain1Click() {
+  find_bar.FindNext();
+}
+
+void Tmainform::Setfilters1Click() {
+  filter_bar.Show();
+  find_bar.Hide();
+}
+
+void Tmainform::Loadlist1Click() {
+  edit_bar.Loadlist1Click();
+}
+
+void Tmainform::Insertline1Click() {
+  edit_bar.Insertline1Click();
+}
+
+void Tmainform::Deleteline1Click() {
+  edit_bar.Deleteline1Click();
+}
+
 void Tmainform::FormCreate() {
-  find_active = 0;
   list_changed = 0;
-  filters_off = 1;
-  ToolButton4->SetEnabled(false);
-  CoolBar1->Hide();
-  CoolBar2->Hide();
-  CoolBar3->Hide();
+  find_bar.Start();
+  filter_bar.Start();
+  edit_bar.Start();
   production_list = std::make_unique<ProductionList>();
   discat->SetHeader(0, "No.");
   discat->SetHeader(1, "Demo name");
@@ -81,6 +105,10 @@ void Tmainform::FormCreate() {
   LoadList();
   FillGrid();
   OfferRecovery();
+}
+
+void Tmainform::FormKeyPress(int key) {
+  find_bar.KeyPressed(key);
 }
 
 void Tmainform::FormResize() {

@@ -1,6 +1,8 @@
-// Tmainform: the one window of Discat and all of its logic. Its handlers are split into files by
-// what they serve: Unit1.cpp (creation, sizing, closing), ListIO.cpp (the list file), GridView.cpp
-// (FillGrid), SortCommands.cpp, FindBar.cpp, FilterBar.cpp and EditBar.cpp.
+// Tmainform: the one window of Discat. It holds the catalogue, the grid, the status bar, the list
+// file and the journal, and composes the three bars, each of which owns its controls and its
+// state: FindBar, FilterBar and EditBar. Its own handlers are split into files by what they
+// serve: Unit1.cpp (creation, sizing, closing, the menu), ListIO.cpp (the list file), GridView.cpp
+// (FillGrid), SortCommands.cpp and Recovery.cpp.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,9 @@
 #include "toolkit/HandlerGuard.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/StringGrid.h"
+#include "window/EditBar.h"
+#include "window/FilterBar.h"
+#include "window/FindBar.h"
 #include "window/Messages.h"
 #include "window/ShownLines.h"
 
@@ -61,31 +66,13 @@ class Tmainform {
   void Group1Click();
   void DiskID1Click();
 
-  // Find bar.
+  // The menu's commands of the bars.
   void Find1Click();
-  void ToolButton1Click();
-  void ToolButton2Click();
-  void ToolButton4Click();
   void Searchagain1Click();
-  void FindFirst();
-  void FindNext();
-
-  // Filter bar.
   void Setfilters1Click();
-  void Button1Click();
-  void Button2Click();
-  void c_prClick();
-  void c_magClick();
-  void ApplyFilters();
-  void UpdateFilterState();
-
-  // Edit bar.
   void Loadlist1Click();
   void Insertline1Click();
   void Deleteline1Click();
-  void Button3Click();
-  void Button4Click();
-  void InsertLine();
 
   // The journal of unsaved changes (Recovery.cpp): each command records what it changed once it
   // changed it, the journals of copies that ended without closing are offered at start-up, and
@@ -100,54 +87,15 @@ class Tmainform {
   // What the grid shows of production_list.
   ShownLines shown_lines{production_list};
   unsigned char list_changed = 0;
-  unsigned char filters_off = 1;
-  unsigned char find_active = 0;
-  int find_index = 0;
-  int find_row = 0;
-  std::string edit_mode;
-  // Grid rows that "Find next" would select were rebuilt since the last match (a sort or new
-  // filter settings while a filter hides lines); the next step recounts the row.
-  bool find_row_stale = false;
 
-  // Controls.
+  // Controls: the grid and the status bar are the window's, the rest belong to the bars.
   std::unique_ptr<toolkit::StringGrid> discat;
   toolkit::StatusBar* StatusBar1 = nullptr;
-
-  std::unique_ptr<toolkit::BandBar> CoolBar1;
-  std::unique_ptr<toolkit::Panel> Panel1;
-  std::unique_ptr<toolkit::CheckBox> ck_demo, ck_group, ck_comment;
-  std::unique_ptr<toolkit::LineEdit> txt_ed;
-  std::unique_ptr<toolkit::ToolBar> ToolBar1;
-  std::unique_ptr<toolkit::ToolButton> ToolButton1, ToolButton2, ToolButton4;
-  std::unique_ptr<toolkit::ToolDivider> ToolButton3;
-
-  std::unique_ptr<toolkit::BandBar> CoolBar2;
-  std::unique_ptr<toolkit::Panel> Panel2, pan;
-  std::unique_ptr<toolkit::CheckBox> fl_name, fl_group, fl_comm, c_pr;
-  std::unique_ptr<toolkit::LineEdit> fl_ed_name, fl_ed_group, fl_ed_comm;
-  std::unique_ptr<toolkit::Line> Bevel1, Bevel2, Bevel3, Bevel4, Bevel5;
-  std::unique_ptr<toolkit::PushButton> Button1, Button2;
-  std::unique_ptr<toolkit::Label> Label1, Label2;
-  std::unique_ptr<toolkit::CheckBox> c_dem, c_int, c_gfx, c_logo, c_pic, c_scan, c_msx, c_smp,
-      c_digi, c_anim, c_fx, c_load, c_ctx, c_stuff, c_coll, c_mag;
-  std::unique_ptr<toolkit::RadioGroup> lang;
-
-  std::unique_ptr<toolkit::BandBar> CoolBar3;
-  std::unique_ptr<toolkit::Panel> Panel3;
-  std::unique_ptr<toolkit::Label> Label3, Label4, Label5, Label6, Label7;
-  std::unique_ptr<toolkit::LineEdit> Edit1, Edit2, Edit3, Edit4, Edit5;
-  std::unique_ptr<toolkit::PushButton> Button3, Button4;
+  FindBar find_bar{*this};
+  FilterBar filter_bar{*this};
+  EditBar edit_bar{*this};
 
  private:
-  void BuildFindBar();
-  // Find bar: the input check and the step shared by FindFirst and FindNext (the walk itself is
-  // the catalogue's WalkToNextMatch), and the recount of the match's grid row after the grid was
-  // rebuilt.
-  bool SearchInputIsComplete(const std::string& text);
-  void ScanForText(const std::string& text, const std::string& not_found_message);
-  void RecountStaleFindRow();
-  void BuildFilterBar();
-  void BuildEditBar();
   void BuildPopupMenu();
   // Saves the list after the user agreed to every question, holding the folder's lock only from
   // the last answer to the end of the save; false keeps the window open with the catalogue in

@@ -44,12 +44,13 @@ class EditBarTest : public WindowTest {
   void EditLine() { Run(&Tmainform::Loadlist1Click); }
   void InsertLine() { Run(&Tmainform::Insertline1Click); }
   void DeleteLine() { Run(&Tmainform::Deleteline1Click); }
-  void PressOk() { form_->Button3->Click(); }
-  void PressCancel() { form_->Button4->Click(); }
+  void PressOk() { form_->edit_bar.Button3->Click(); }
+  void PressCancel() { form_->edit_bar.Button4->Click(); }
 
   std::string EditTexts() const {
-    return form_->Edit1->Text() + "|" + form_->Edit2->Text() + "|" + form_->Edit3->Text() + "|" +
-           form_->Edit4->Text() + "|" + form_->Edit5->Text();
+    return form_->edit_bar.Edit1->Text() + "|" + form_->edit_bar.Edit2->Text() + "|" +
+           form_->edit_bar.Edit3->Text() + "|" + form_->edit_bar.Edit4->Text() + "|" +
+           form_->edit_bar.Edit5->Text();
   }
 
   std::vector<std::string> RowNumbers() const {
@@ -74,12 +75,12 @@ class EditBarTest : public WindowTest {
 
   // A filter as the filter bar leaves it: the flag off and line 2 hidden, the grid refilled.
   void SwitchFilterOn() {
-    form_->filters_off = 0;
+    form_->filter_bar.filters_off = 0;
     form_->production_list->At(1)->shown = 0;
     form_->FillGrid();
   }
   void SwitchFiltersOff() {
-    form_->filters_off = 1;
+    form_->filter_bar.filters_off = 1;
     for (ProductionRecord* record : form_->production_list->Entries()) record->shown = 1;
     form_->FillGrid();
   }
@@ -91,8 +92,8 @@ TEST_F(EditBarTest, ButtonsKeepTheirPlaceAtTheRightWhenTheWindowWidens) {
   Tmainform& form = OpenWith(NumberedLines(2));
   InsertLine();
   QApplication::processEvents();
-  QWidget* ok = WidgetOf(*form.Button3);
-  QWidget* cancel = WidgetOf(*form.Button4);
+  QWidget* ok = WidgetOf(*form.edit_bar.Button3);
+  QWidget* cancel = WidgetOf(*form.edit_bar.Button4);
   const QPoint ok_before = ok->pos();
   const QPoint cancel_before = cancel->pos();
 
@@ -111,8 +112,10 @@ TEST_F(EditBarTest, TabMovesThroughFieldsThenOkThenCancel) {
   InsertLine();
   QApplication::processEvents();
   const std::vector<QWidget*> order = {
-      WidgetOf(*form.Edit1), WidgetOf(*form.Edit2),   WidgetOf(*form.Edit3),  WidgetOf(*form.Edit4),
-      WidgetOf(*form.Edit5), WidgetOf(*form.Button3), WidgetOf(*form.Button4)};
+      WidgetOf(*form.edit_bar.Edit1),  WidgetOf(*form.edit_bar.Edit2),
+      WidgetOf(*form.edit_bar.Edit3),  WidgetOf(*form.edit_bar.Edit4),
+      WidgetOf(*form.edit_bar.Edit5),  WidgetOf(*form.edit_bar.Button3),
+      WidgetOf(*form.edit_bar.Button4)};
   order.front()->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
   ASSERT_TRUE(order.front()->hasFocus());
@@ -126,18 +129,18 @@ TEST_F(EditBarTest, TabMovesThroughFieldsThenOkThenCancel) {
 TEST_F(EditBarTest, EnterAndEscapeInAFieldPressNoButton) {
   Tmainform& form = OpenWith(NumberedLines(2));
   InsertLine();
-  form.Edit1->SetText("typed");
-  QWidget* field = WidgetOf(*form.Edit1);
+  form.edit_bar.Edit1->SetText("typed");
+  QWidget* field = WidgetOf(*form.edit_bar.Edit1);
   field->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
 
   QTest::keyClick(field, Qt::Key_Return);
   QTest::keyClick(field, Qt::Key_Escape);
 
-  EXPECT_TRUE(form.CoolBar3->Visible());
+  EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(form.production_list->Count(), 2);
   EXPECT_EQ(form.list_changed, 0);
-  EXPECT_EQ(form.Edit1->Text(), "typed");
+  EXPECT_EQ(form.edit_bar.Edit1->Text(), "typed");
 }
 
 struct InsertCase {
@@ -154,8 +157,7 @@ TEST_P(InsertLineTest, NewLineGoesAboveTheSelectedRow) {
   form.discat->SetCurrentRow(c.selected_row);
 
   InsertLine();
-  EXPECT_EQ(form.edit_mode, "insert");
-  EXPECT_TRUE(form.CoolBar3->Visible());
+  EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(EditTexts(), "||||");
   SetEdits(kNewLine);
   PressOk();
@@ -171,7 +173,7 @@ TEST_P(InsertLineTest, NewLineGoesAboveTheSelectedRow) {
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 6");
   EXPECT_EQ(form.discat->SelectedRow(), c.selected_row);
   EXPECT_EQ(form.list_changed, 1);
-  EXPECT_FALSE(form.CoolBar3->Visible());
+  EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
   EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -267,39 +269,47 @@ TEST_F(EditBarTest, DeletingTheOnlyLineLeavesTheBlankRowOfAnEmptyCatalogue) {
   EXPECT_EQ(form.discat->Cell(5, 0), "Comment");
 }
 
-TEST_F(EditBarTest, EditOnBlankRowFailsAfterSettingEditMode) {
+TEST_F(EditBarTest, EditOnTheBlankRowReportsTheErrorAndLeavesNothingToSave) {
   Tmainform& form = OpenWith(NumberedLines(1));
   DeleteLine();
   form.list_changed = 0;
   InsertLine();
   PressCancel();
-  ASSERT_EQ(form.edit_mode, "insert");
 
   EditLine();
 
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport),
             std::vector<std::string>{"List index out of bounds (0)"});
-  EXPECT_EQ(form.edit_mode, "edit");
-  EXPECT_FALSE(form.CoolBar3->Visible());
-  EXPECT_EQ(form.list_changed, 0);
+  EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
+  EXPECT_TRUE(Close());
+  EXPECT_TRUE(boxes_.Texts(BoxKind::kConfirm).empty());
 }
 
-TEST_F(EditBarTest, EditOnBlankRowKeepsAnOpenBarOpenInEditMode) {
+// "Edit line" fails on the blank row only after taking the open bar over from "Insert line": the
+// typed texts stay, and "OK" then tries to write them into the missing line instead of inserting
+// them.
+TEST_F(EditBarTest, EditOnTheBlankRowTurnsAnOpenInsertIntoAnEdit) {
   Tmainform& form = OpenWith(NumberedLines(1));
   DeleteLine();
   InsertLine();
-  form.Edit1->SetText("typed");
+  form.edit_bar.Edit1->SetText("typed");
 
   EditLine();
 
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport),
             std::vector<std::string>{"List index out of bounds (0)"});
-  EXPECT_EQ(form.edit_mode, "edit");
-  EXPECT_TRUE(form.CoolBar3->Visible());
-  EXPECT_EQ(form.Edit1->Text(), "typed");
+  EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
+  EXPECT_EQ(form.edit_bar.Edit1->Text(), "typed");
+
+  PressOk();
+  EXPECT_EQ(
+      boxes_.Texts(BoxKind::kErrorReport),
+      (std::vector<std::string>{"List index out of bounds (0)", "List index out of bounds (0)"}));
+  EXPECT_EQ(Row(1), "|||||");
+  EXPECT_EQ(form.production_list->Count(), 0);
 }
 
-TEST_F(EditBarTest, DeleteOnBlankRowFailsAfterMarkingTheListChanged) {
+TEST_F(EditBarTest, DeleteOnTheBlankRowReportsTheErrorYetAsksToSaveAtClosing) {
   Tmainform& form = OpenWith(NumberedLines(1));
   DeleteLine();
   form.list_changed = 0;
@@ -308,10 +318,12 @@ TEST_F(EditBarTest, DeleteOnBlankRowFailsAfterMarkingTheListChanged) {
 
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport),
             std::vector<std::string>{"List index out of bounds (0)"});
-  EXPECT_EQ(form.list_changed, 1);
   EXPECT_EQ(form.discat->RowCount(), 2);
   EXPECT_EQ(Row(1), "|||||");
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 0");
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(boxes_.Texts(BoxKind::kConfirm),
+            std::vector<std::string>{std::string(messages::kSaveQuestion)});
 }
 
 TEST_F(EditBarTest, InsertAfterDeletingTheOnlyLineBringsALineBack) {
@@ -340,7 +352,7 @@ TEST_F(EditBarTest, OkInEditModeAfterTheCatalogueWasEmptiedWritesNothing) {
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport),
             std::vector<std::string>{"List index out of bounds (0)"});
   EXPECT_EQ(form.list_changed, 1);
-  EXPECT_TRUE(form.CoolBar3->Visible());
+  EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(Row(1), "|||||");
   EXPECT_EQ(form.production_list->Count(), 0);
 }
@@ -350,8 +362,7 @@ TEST_F(EditBarTest, EditLoadsTheSelectedLineAndOkWritesItBack) {
   form.discat->SetCurrentRow(2);
 
   EditLine();
-  EXPECT_EQ(form.edit_mode, "edit");
-  EXPECT_TRUE(form.CoolBar3->Visible());
+  EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(EditTexts(), "Name2|Group2|D2|S2|Comment2");
   SetEdits({"Changed", "Other group", "X9", "2.0", "changed comment"});
   PressOk();
@@ -363,17 +374,19 @@ TEST_F(EditBarTest, EditLoadsTheSelectedLineAndOkWritesItBack) {
   EXPECT_EQ(Row(3), "3|Name3|Group3|D3|S3|Comment3");
   EXPECT_EQ(form.production_list->Count(), 3);
   EXPECT_EQ(form.list_changed, 1);
-  EXPECT_FALSE(form.CoolBar3->Visible());
+  EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
   EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
 }
 
-TEST_F(EditBarTest, OkWithoutAnyChangeStillMarksTheListChanged) {
-  Tmainform& form = OpenWith(NumberedLines(2));
+TEST_F(EditBarTest, OkWithoutAnyChangeStillAsksToSaveAtClosing) {
+  OpenWith(NumberedLines(2));
   EditLine();
   PressOk();
 
-  EXPECT_EQ(form.list_changed, 1);
   EXPECT_EQ(Row(1), "1|Name1|Group1|D1|S1|Comment1");
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(boxes_.Texts(BoxKind::kConfirm),
+            std::vector<std::string>{std::string(messages::kSaveQuestion)});
 }
 
 TEST_F(EditBarTest, OkWritesIntoTheRowSelectedWhenPressed) {
@@ -394,19 +407,19 @@ TEST_F(EditBarTest, OkWritesIntoTheRowSelectedWhenPressed) {
 TEST_F(EditBarTest, LongDiskIdIsShownWholeButTypingStaysWithinTheLimit) {
   Tmainform& form = OpenWith({{"Name", "Group", "ABCDEFGHIJKL", "S", "C"}});
   EditLine();
-  ASSERT_EQ(form.Edit3->Text(), "ABCDEFGHIJKL");
+  ASSERT_EQ(form.edit_bar.Edit3->Text(), "ABCDEFGHIJKL");
 
-  QLineEdit* field = EditWidget(*form.Edit3);
+  QLineEdit* field = EditWidget(*form.edit_bar.Edit3);
   field->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
   ASSERT_TRUE(field->hasFocus());
   field->end(false);
   QTest::keyClicks(field, "XY");
-  EXPECT_EQ(form.Edit3->Text(), "ABCDEFGHIJKL");
+  EXPECT_EQ(form.edit_bar.Edit3->Text(), "ABCDEFGHIJKL");
 
   field->clear();
   QTest::keyClicks(field, "1234567");
-  EXPECT_EQ(form.Edit3->Text(), "12345");
+  EXPECT_EQ(form.edit_bar.Edit3->Text(), "12345");
 }
 
 enum class Mode { kEdit, kInsert };
@@ -422,11 +435,11 @@ TEST_P(LongCommentTest, CellShowsItWholeRecordKeepsEightyUntilTheGridIsRebuilt) 
   ASSERT_EQ(comment.size(), 100U);
 
   Run(GetParam() == Mode::kEdit ? &Tmainform::Loadlist1Click : &Tmainform::Insertline1Click);
-  QLineEdit* field = EditWidget(*form.Edit5);
+  QLineEdit* field = EditWidget(*form.edit_bar.Edit5);
   field->clear();
   field->setFocus(Qt::OtherFocusReason);
   QTest::keyClicks(field, QString::fromStdString(comment));
-  ASSERT_EQ(form.Edit5->Text(), comment);
+  ASSERT_EQ(form.edit_bar.Edit5->Text(), comment);
   PressOk();
 
   EXPECT_EQ(form.discat->Cell(5, 1), comment);
@@ -467,12 +480,11 @@ TEST_F(EditBarTest, CancelChangesNothingButClosingTheBar) {
 
   PressCancel();
 
-  EXPECT_FALSE(form.CoolBar3->Visible());
+  EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
   EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   EXPECT_EQ(Row(2), "2|Name2|Group2|D2|S2|Comment2");
   EXPECT_EQ(RecordTexts(*form.production_list->At(1)), "Name2|Group2|D2|S2|Comment2");
   EXPECT_EQ(form.list_changed, 0);
-  EXPECT_EQ(form.edit_mode, "edit");
   EXPECT_EQ(EditTexts(), "Changed|Other|X|Y|Z");
   EXPECT_EQ(form.production_list->Count(), 3);
 }
@@ -512,8 +524,7 @@ TEST_P(RefusalTest, CommandWithAFilterOnShowsItsMessageAndChangesNothing) {
   EXPECT_EQ(form.discat->RowCount(), 3);
   EXPECT_EQ(ListNames(), Names({1, 2, 3}));
   EXPECT_EQ(form.list_changed, 0);
-  EXPECT_EQ(form.edit_mode, "");
-  EXPECT_FALSE(form.CoolBar3->Visible());
+  EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -554,7 +565,7 @@ TEST_P(OkAfterFilterOnTest, RefusesKeepingTheBarThenWorksWithFiltersOff) {
   EXPECT_EQ(RecordTexts(*form.production_list->At(2)), "Name3|Group3|D3|S3|Comment3");
   EXPECT_EQ(Row(2), "2|Name3|Group3|D3|S3|Comment3");
   EXPECT_EQ(form.list_changed, 0);
-  EXPECT_TRUE(form.CoolBar3->Visible());
+  EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(EditTexts(), "New|New group|N1|1.44|new comment");
 
   SwitchFiltersOff();
@@ -563,7 +574,7 @@ TEST_P(OkAfterFilterOnTest, RefusesKeepingTheBarThenWorksWithFiltersOff) {
 
   EXPECT_EQ(Row(2), "2|New|New group|N1|1.44|new comment");
   EXPECT_EQ(form.list_changed, 1);
-  EXPECT_FALSE(form.CoolBar3->Visible());
+  EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -607,8 +618,8 @@ TEST_P(ShortcutInFieldTest, RunsTheCommandNotTheFieldsBinding) {
   Tmainform& form = OpenWith(NumberedLines(3));
   form.discat->SetCurrentRow(2);
   InsertLine();
-  form.Edit2->SetText("typed");
-  QLineEdit* field = EditWidget(*form.Edit2);
+  form.edit_bar.Edit2->SetText("typed");
+  QLineEdit* field = EditWidget(*form.edit_bar.Edit2);
   field->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
   ASSERT_TRUE(field->hasFocus());
@@ -619,26 +630,21 @@ TEST_P(ShortcutInFieldTest, RunsTheCommandNotTheFieldsBinding) {
   c.check(form);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ShortcutInFieldTest,
-                         ::testing::Values(ShortcutCase{"CtrlE", Qt::Key_E,
-                                                        [](Tmainform& form) {
-                                                          EXPECT_EQ(form.edit_mode, "edit");
-                                                          EXPECT_EQ(form.Edit2->Text(), "Group2");
-                                                        }},
-                                           ShortcutCase{"CtrlI", Qt::Key_I,
-                                                        [](Tmainform& form) {
-                                                          EXPECT_EQ(form.edit_mode, "insert");
-                                                          EXPECT_EQ(form.Edit2->Text(), "");
-                                                        }},
-                                           ShortcutCase{
-                                               "CtrlD", Qt::Key_D,
-                                               [](Tmainform& form) {
-                                                 EXPECT_EQ(form.production_list->Count(), 2);
-                                                 EXPECT_EQ(form.discat->Cell(1, 2), "Name3");
-                                                 EXPECT_EQ(form.Edit2->Text(), "typed");
-                                                 EXPECT_TRUE(form.CoolBar3->Visible());
-                                               }}),
-                         [](const auto& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ShortcutInFieldTest,
+    ::testing::Values(
+        ShortcutCase{"CtrlE", Qt::Key_E,
+                     [](Tmainform& form) { EXPECT_EQ(form.edit_bar.Edit2->Text(), "Group2"); }},
+        ShortcutCase{"CtrlI", Qt::Key_I,
+                     [](Tmainform& form) { EXPECT_EQ(form.edit_bar.Edit2->Text(), ""); }},
+        ShortcutCase{"CtrlD", Qt::Key_D,
+                     [](Tmainform& form) {
+                       EXPECT_EQ(form.production_list->Count(), 2);
+                       EXPECT_EQ(form.discat->Cell(1, 2), "Name3");
+                       EXPECT_EQ(form.edit_bar.Edit2->Text(), "typed");
+                       EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
+                     }}),
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(EditBarTest, ShortcutsWithAFilterOnShowTheirRefusals) {
   Tmainform& form = OpenWith(NumberedLines(3));

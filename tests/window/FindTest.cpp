@@ -34,24 +34,24 @@ constexpr Columns kAllColumns{true, true, true};
 class FindTest : public WindowTest {
  protected:
   void SetSearch(const std::string& text, Columns columns) {
-    form_->txt_ed->SetText(text);
-    form_->ck_demo->SetChecked(columns.demo_name);
-    form_->ck_group->SetChecked(columns.group);
-    form_->ck_comment->SetChecked(columns.comment);
+    form_->find_bar.txt_ed->SetText(text);
+    form_->find_bar.ck_demo->SetChecked(columns.demo_name);
+    form_->find_bar.ck_group->SetChecked(columns.group);
+    form_->find_bar.ck_comment->SetChecked(columns.comment);
   }
 
   std::vector<std::string> Messages() const { return boxes_.Texts(BoxKind::kInformation); }
 
   void PressF3() { PressKey(ViewOf(*form_->discat), Qt::Key_F3); }
-  void PressEnterInSearchText() { PressKey(WidgetOf(*form_->txt_ed), Qt::Key_Return); }
+  void PressEnterInSearchText() { PressKey(WidgetOf(*form_->find_bar.txt_ed), Qt::Key_Return); }
 
   // The grid rows selected by " Find text" and then by "Find next" until the search ends.
   std::vector<int> AllMatchRows() {
     std::vector<int> rows;
-    form_->ToolButton1->Click();
-    while (form_->find_active == 1) {
+    form_->find_bar.ToolButton1->Click();
+    while (form_->find_bar.find_active == 1) {
       rows.push_back(form_->discat->SelectedRow());
-      form_->ToolButton4->Click();
+      form_->find_bar.ToolButton4->Click();
     }
     return rows;
   }
@@ -64,34 +64,38 @@ class FindTest : public WindowTest {
     bool operator==(const SearchState&) const = default;
   };
   SearchState State() const {
-    return {form_->find_active, form_->find_index, form_->find_row, form_->ToolButton4->Enabled()};
+    return {form_->find_bar.find_active, form_->find_bar.find_index, form_->find_bar.find_row,
+            form_->find_bar.ToolButton4->Enabled()};
   }
 };
 
 TEST_F(FindTest, BarStartsHiddenWithNothingTickedAndFindNextDisabled) {
   Tmainform& form = OpenWith(kLines);
-  EXPECT_FALSE(form.CoolBar1->Visible());
-  EXPECT_FALSE(form.ck_demo->Checked() || form.ck_group->Checked() || form.ck_comment->Checked());
-  EXPECT_EQ(form.txt_ed->Text(), "");
-  EXPECT_FALSE(form.ToolButton4->Enabled());
+  EXPECT_FALSE(form.find_bar.CoolBar1->Visible());
+  EXPECT_FALSE(form.find_bar.ck_demo->Checked() || form.find_bar.ck_group->Checked() ||
+               form.find_bar.ck_comment->Checked());
+  EXPECT_EQ(form.find_bar.txt_ed->Text(), "");
+  EXPECT_FALSE(form.find_bar.ToolButton4->Enabled());
 }
 
 TEST_F(FindTest, CtrlFShowsTheFindBarAndHidesTheFilterBar) {
   Tmainform& form = OpenWith(kLines);
-  form.CoolBar2->Show();
+  form.filter_bar.CoolBar2->Show();
   QTest::keyClick(ViewOf(*form.discat), Qt::Key_F, Qt::ControlModifier);
-  EXPECT_TRUE(form.CoolBar1->Visible());
-  EXPECT_FALSE(form.CoolBar2->Visible());
+  EXPECT_TRUE(form.find_bar.CoolBar1->Visible());
+  EXPECT_FALSE(form.filter_bar.CoolBar2->Visible());
 }
 
 TEST_F(FindTest, TabGoesThroughTheBoxesTheTextAndTheButtons) {
   Tmainform& form = OpenWith(kLines);
   form.Find1Click();
-  form.ToolButton4->SetEnabled(true);
+  form.find_bar.ToolButton4->SetEnabled(true);
   const std::vector<toolkit::Control*> order = {
-      form.ck_demo.get(),     form.ck_group.get(),    form.ck_comment.get(), form.txt_ed.get(),
-      form.ToolButton1.get(), form.ToolButton2.get(), form.ToolButton4.get()};
-  form.ck_demo->SetFocus();
+      form.find_bar.ck_demo.get(),     form.find_bar.ck_group.get(),
+      form.find_bar.ck_comment.get(),  form.find_bar.txt_ed.get(),
+      form.find_bar.ToolButton1.get(), form.find_bar.ToolButton2.get(),
+      form.find_bar.ToolButton4.get()};
+  form.find_bar.ck_demo->SetFocus();
   QApplication::processEvents();
   for (std::size_t i = 1; i < order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -102,10 +106,10 @@ TEST_F(FindTest, TabGoesThroughTheBoxesTheTextAndTheButtons) {
 TEST_F(FindTest, SearchTextTakesAtMostSixtyTypedCharacters) {
   Tmainform& form = OpenWith(kLines);
   form.Find1Click();
-  form.txt_ed->SetFocus();
+  form.find_bar.txt_ed->SetFocus();
   QApplication::processEvents();
-  QTest::keyClicks(WidgetOf(*form.txt_ed), QString(70, QLatin1Char('x')));
-  EXPECT_EQ(form.txt_ed->Text(), std::string(60, 'x'));
+  QTest::keyClicks(WidgetOf(*form.find_bar.txt_ed), QString(70, QLatin1Char('x')));
+  EXPECT_EQ(form.find_bar.txt_ed->Text(), std::string(60, 'x'));
 }
 
 struct MatchCase {
@@ -131,9 +135,9 @@ TEST_P(FindMatchTest, SelectsEachMatchInTurnThenSaysNoMore) {
   const std::string expected = match.rows.empty() ? messages::NoneObjectsFound(match.text)
                                                   : messages::NoMoreObjectsFound(match.text);
   EXPECT_EQ(Messages(), std::vector<std::string>{expected});
-  EXPECT_FALSE(form_->ToolButton4->Enabled());
-  EXPECT_EQ(form_->find_index, 5);
-  EXPECT_EQ(form_->find_row, 5);
+  EXPECT_FALSE(form_->find_bar.ToolButton4->Enabled());
+  EXPECT_EQ(form_->find_bar.find_index, 5);
+  EXPECT_EQ(form_->find_bar.find_row, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FindTest, NotFoundMessagesQuoteTheTextAsTyped) {
   OpenWith(kLines);
   SetSearch(" Amiga ", kAllColumns);
-  form_->FindFirst();
+  form_->find_bar.FindFirst();
   SetSearch("Verses", kDemoName);
-  form_->FindFirst();
-  form_->FindNext();
+  form_->find_bar.FindFirst();
+  form_->find_bar.FindNext();
   EXPECT_EQ(Messages(),
             (std::vector<std::string>{"None objects found with substring : \" Amiga \" !",
                                       "No more objects found with substring : \"Verses\" !"}));
@@ -169,7 +173,7 @@ TEST_F(FindTest, EmptyOrHiddenCatalogueFindsNothing) {
   form.production_list->At(0)->shown = 0;
   form.FillGrid();
   SetSearch("verses", kDemoName);
-  form.FindFirst();
+  form.find_bar.FindFirst();
   EXPECT_EQ(Messages(), std::vector<std::string>{messages::NoneObjectsFound("verses")});
   EXPECT_EQ(State(), (SearchState{0, 1, 0, false}));
 }
@@ -191,15 +195,15 @@ TEST_P(FindRefusalTest, FindTextRefusesAndEndsTheSearchButEnablesFindNext) {
   const RefusalCase& refusal = GetParam();
   OpenWith(kLines);
   SetSearch("future", kAllColumns);
-  form_->FindFirst();
+  form_->find_bar.FindFirst();
   SetSearch(refusal.text, refusal.columns);
 
-  form_->ToolButton1->Click();
+  form_->find_bar.ToolButton1->Click();
 
   EXPECT_EQ(Messages(), std::vector<std::string>{std::string(refusal.message)});
   EXPECT_EQ(State(), (SearchState{0, 1, 1, true}));
   // "Find next" is enabled but the search has ended: pressing it does nothing.
-  form_->ToolButton4->Click();
+  form_->find_bar.ToolButton4->Click();
   EXPECT_EQ(Messages().size(), 1u);
 }
 
@@ -207,7 +211,7 @@ TEST_P(FindRefusalTest, FindNextRefusesAndKeepsTheSearch) {
   const RefusalCase& refusal = GetParam();
   OpenWith(kLines);
   SetSearch("future", kAllColumns);
-  form_->FindFirst();
+  form_->find_bar.FindFirst();
   SetSearch(refusal.text, refusal.columns);
 
   PressF3();
@@ -228,10 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FindTest, NewTextAndColumnsBetweenStepsApplyFromAfterTheLastMatch) {
   OpenWith(kLines);
   SetSearch("future", {false, true, false});
-  form_->FindFirst();
+  form_->find_bar.FindFirst();
   ASSERT_EQ(form_->discat->SelectedRow(), 1);
   SetSearch("d", {false, false, true});
-  form_->FindNext();
+  form_->find_bar.FindNext();
   // Line 2's comment "future classic" holds no "d"; line 5's does.
   EXPECT_EQ(form_->discat->SelectedRow(), 5);
 }
@@ -252,11 +256,11 @@ TEST_F(FindTest, F3BeforeAnySearchDoesNothing) {
 TEST_F(FindTest, F3AfterTheLastMatchAndItsMessageDoesNothing) {
   OpenWith(kLines);
   SetSearch("verses", kDemoName);
-  form_->ToolButton1->Click();
+  form_->find_bar.ToolButton1->Click();
   ASSERT_EQ(form_->discat->SelectedRow(), 5);
   PressF3();
   EXPECT_EQ(Messages(), std::vector<std::string>{messages::NoMoreObjectsFound("verses")});
-  EXPECT_FALSE(form_->ToolButton4->Enabled());
+  EXPECT_FALSE(form_->find_bar.ToolButton4->Enabled());
 
   PressF3();
 
@@ -269,8 +273,8 @@ TEST_F(FindTest, FindTextNeverClosesTheBar) {
     OpenWith(kLines);
     form_->Find1Click();
     SetSearch(text, kAllColumns);
-    form_->ToolButton1->Click();
-    EXPECT_TRUE(form_->CoolBar1->Visible()) << text;
+    form_->find_bar.ToolButton1->Click();
+    EXPECT_TRUE(form_->find_bar.CoolBar1->Visible()) << text;
   }
 }
 
@@ -278,16 +282,16 @@ TEST_F(FindTest, CloseKeepsTheSearchSoF3GoesOn) {
   Tmainform& form = OpenWith(kLines);
   form.Find1Click();
   SetSearch("future", kDemoName);
-  form.ToolButton1->Click();
+  form.find_bar.ToolButton1->Click();
   const SearchState before = State();
 
-  form.ToolButton2->Click();
+  form.find_bar.ToolButton2->Click();
 
-  EXPECT_FALSE(form.CoolBar1->Visible());
+  EXPECT_FALSE(form.find_bar.CoolBar1->Visible());
   EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   EXPECT_EQ(State(), before);
-  EXPECT_EQ(form.txt_ed->Text(), "future");
-  EXPECT_TRUE(form.ck_demo->Checked());
+  EXPECT_EQ(form.find_bar.txt_ed->Text(), "future");
+  EXPECT_TRUE(form.find_bar.ck_demo->Checked());
   PressF3();
   EXPECT_EQ(form.discat->SelectedRow(), 4);
 }
@@ -295,15 +299,15 @@ TEST_F(FindTest, CloseKeepsTheSearchSoF3GoesOn) {
 TEST_F(FindTest, EnterWithAMatchSearchesClosesTheBarAndF3GoesOn) {
   Tmainform& form = OpenWith(kLines);
   QTest::keyClick(ViewOf(*form.discat), Qt::Key_F, Qt::ControlModifier);
-  form.ck_comment->SetChecked(true);
-  form.txt_ed->SetFocus();
+  form.find_bar.ck_comment->SetChecked(true);
+  form.find_bar.txt_ed->SetFocus();
   QApplication::processEvents();
-  QTest::keyClicks(WidgetOf(*form.txt_ed), "Future");
+  QTest::keyClicks(WidgetOf(*form.find_bar.txt_ed), "Future");
 
   PressEnterInSearchText();
 
   EXPECT_EQ(form.discat->SelectedRow(), 2);
-  EXPECT_FALSE(form.CoolBar1->Visible());
+  EXPECT_FALSE(form.find_bar.CoolBar1->Visible());
   EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
   PressF3();
   EXPECT_EQ(form.discat->SelectedRow(), 4);
@@ -318,12 +322,12 @@ TEST_F(FindTest, EnterWorksWhereverTheFocusIsInTheWindow) {
     form.Find1Click();
     SetSearch("verses", kDemoName);
     QWidget* target =
-        std::string(where) == "grid" ? ViewOf(*form.discat) : WidgetOf(*form.ck_group);
+        std::string(where) == "grid" ? ViewOf(*form.discat) : WidgetOf(*form.find_bar.ck_group);
     PressKey(target, Qt::Key_Return);
     EXPECT_EQ(form.discat->SelectedRow(), 5) << where;
-    EXPECT_FALSE(form.CoolBar1->Visible()) << where;
+    EXPECT_FALSE(form.find_bar.CoolBar1->Visible()) << where;
     // Enter on a check box must not tick it.
-    EXPECT_FALSE(form.ck_group->Checked()) << where;
+    EXPECT_FALSE(form.find_bar.ck_group->Checked()) << where;
   }
 }
 
@@ -332,17 +336,17 @@ TEST_F(FindTest, EnterInAFieldOfTheEditBarSearchesButOnItsButtonsPressesThem) {
   form.Find1Click();
   SetSearch("verses", kDemoName);
   form.Loadlist1Click();  // the edit bar opens beside the find bar, on line 1
-  PressKey(WidgetOf(*form.Edit1), Qt::Key_Return);
+  PressKey(WidgetOf(*form.edit_bar.Edit1), Qt::Key_Return);
   EXPECT_EQ(form.discat->SelectedRow(), 5);
-  EXPECT_FALSE(form.CoolBar1->Visible());
-  EXPECT_TRUE(form.CoolBar3->Visible());
+  EXPECT_FALSE(form.find_bar.CoolBar1->Visible());
+  EXPECT_TRUE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(form.list_changed, 0);
 
   form.Find1Click();
   form.discat->SetCurrentRow(2);
-  PressKey(WidgetOf(*form.Button4), Qt::Key_Return);  // "Cancel"
-  EXPECT_FALSE(form.CoolBar3->Visible());
-  EXPECT_TRUE(form.CoolBar1->Visible()) << "Enter on a button must not run the search";
+  PressKey(WidgetOf(*form.edit_bar.Button4), Qt::Key_Return);  // "Cancel"
+  EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
+  EXPECT_TRUE(form.find_bar.CoolBar1->Visible()) << "Enter on a button must not run the search";
   EXPECT_EQ(form.discat->SelectedRow(), 2);
 }
 
@@ -352,8 +356,8 @@ TEST_F(FindTest, EnterWithAnEmptyTextKeepsTheBarOpen) {
   SetSearch("", kAllColumns);
   PressEnterInSearchText();
   EXPECT_EQ(Messages(), std::vector<std::string>{std::string(messages::kEnterTextToFind)});
-  EXPECT_TRUE(form.CoolBar1->Visible());
-  EXPECT_TRUE(form.ToolButton4->Enabled());
+  EXPECT_TRUE(form.find_bar.CoolBar1->Visible());
+  EXPECT_TRUE(form.find_bar.ToolButton4->Enabled());
 }
 
 TEST_F(FindTest, EnterWithNoColumnKeepsTheBarOpen) {
@@ -362,7 +366,7 @@ TEST_F(FindTest, EnterWithNoColumnKeepsTheBarOpen) {
   SetSearch("future", {});
   PressEnterInSearchText();
   EXPECT_EQ(Messages(), std::vector<std::string>{std::string(messages::kNoColumnsSelected)});
-  EXPECT_TRUE(form.CoolBar1->Visible());
+  EXPECT_TRUE(form.find_bar.CoolBar1->Visible());
 }
 
 TEST_F(FindTest, EnterWithNoMatchSaysSoThenClosesTheBar) {
@@ -371,9 +375,9 @@ TEST_F(FindTest, EnterWithNoMatchSaysSoThenClosesTheBar) {
   SetSearch("amiga", kAllColumns);
   PressEnterInSearchText();
   EXPECT_EQ(Messages(), std::vector<std::string>{messages::NoneObjectsFound("amiga")});
-  EXPECT_FALSE(form.CoolBar1->Visible());
+  EXPECT_FALSE(form.find_bar.CoolBar1->Visible());
   EXPECT_TRUE(ViewOf(*form.discat)->hasFocus());
-  EXPECT_FALSE(form.ToolButton4->Enabled());
+  EXPECT_FALSE(form.find_bar.ToolButton4->Enabled());
 }
 
 TEST_F(FindTest, EnterWhileTheBarIsHiddenDoesNotSearch) {
@@ -387,11 +391,11 @@ TEST_F(FindTest, EnterWhileTheBarIsHiddenDoesNotSearch) {
 TEST_F(FindTest, FilteredMatchSelectsItsRowInTheFilteredGrid) {
   Tmainform& form = OpenWith(kLines);
   for (const int hidden : {0, 1, 2}) form.production_list->At(hidden)->shown = 0;
-  form.filters_off = 0;
+  form.filter_bar.filters_off = 0;
   form.FillGrid();
   SetSearch("future", kAllColumns);
   EXPECT_EQ(AllMatchRows(), (std::vector<int>{1, 2}));
-  EXPECT_EQ(form.find_row, 2);
+  EXPECT_EQ(form.find_bar.find_row, 2);
 }
 
 // Lines hidden by a filter, and an order that a sort or new filter settings bring while a
@@ -411,7 +415,7 @@ void SortByDiskId(Tmainform& form) {
 
 // New settings in the filter bar: only the lines whose demo name holds "match".
 void HideTheOthers(Tmainform& form) {
-  ApplyFilter(form, [](Tmainform& bar) {
+  ApplyFilter(form, [](FilterBar& bar) {
     bar.fl_name->SetChecked(true);
     bar.fl_ed_name->SetText("match");
   });
@@ -427,19 +431,20 @@ TEST_P(FindAfterRebuildTest, FindNextSelectsTheRowOfTheMatchingLine) {
   const RebuildCase& rebuild = GetParam();
   Tmainform& form = OpenWith(rebuild.lines);
   for (const int i : rebuild.hidden) form.production_list->At(i)->shown = 0;
-  form.filters_off = rebuild.hidden.empty() ? 1 : 0;
+  form.filter_bar.filters_off = rebuild.hidden.empty() ? 1 : 0;
   form.FillGrid();
   SetSearch("match", kDemoName);
-  form.FindFirst();
+  form.find_bar.FindFirst();
   ASSERT_EQ(form.discat->Cell(1, form.discat->SelectedRow()), rebuild.first_match);
 
   rebuild.rebuild(form);
   PressF3();
 
   EXPECT_TRUE(boxes_.shown.empty());
-  EXPECT_EQ(form.find_active, 1);
+  EXPECT_EQ(form.find_bar.find_active, 1);
   EXPECT_EQ(form.discat->Cell(1, form.discat->SelectedRow()), rebuild.next_match);
-  EXPECT_EQ(form.production_list->At(form.find_index - 1)->demo_name.View(), rebuild.next_match);
+  EXPECT_EQ(form.production_list->At(form.find_bar.find_index - 1)->demo_name.View(),
+            rebuild.next_match);
 }
 
 INSTANTIATE_TEST_SUITE_P(

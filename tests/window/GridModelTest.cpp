@@ -64,7 +64,7 @@ class GridModelTest : public WindowTest {
     form_->discat->SetCurrentRow(row);
     Key(Qt::Key_I);
     SetEdits(line);
-    form_->Button3->Click();
+    form_->edit_bar.Button3->Click();
   }
   void DeleteRow(int row) {
     form_->discat->SetCurrentRow(row);
@@ -96,16 +96,16 @@ TEST_F(GridModelTest, EveryCommandKeepsTheModelConsistent) {
   ExpectViewMatchesGrid("deleting the first line");
   DeleteRow(form.discat->RowCount() - 1);
   ExpectViewMatchesGrid("deleting the last line");
-  ApplyFilter(form, [](Tmainform& bar) {
+  ApplyFilter(form, [](FilterBar& bar) {
     bar.fl_group->SetChecked(true);
     bar.fl_ed_group->SetText("a");  // "New group" and the empty group have none
   });
   ExpectViewMatchesGrid("a filter that hides lines");
   ASSERT_EQ(form.discat->RowCount(), 4);
-  ApplyFilter(form, [](Tmainform& bar) { bar.c_pr->SetChecked(true); });
+  ApplyFilter(form, [](FilterBar& bar) { bar.c_pr->SetChecked(true); });
   ExpectViewMatchesGrid("a filter that hides every line");
   ASSERT_EQ(form.discat->RowCount(), 2);
-  ApplyFilter(form, [](Tmainform& bar) {
+  ApplyFilter(form, [](FilterBar& bar) {
     bar.fl_group->SetChecked(false);
     bar.c_pr->SetChecked(false);
   });
@@ -212,7 +212,7 @@ TEST_F(GridAgainstPlainTableTest, RandomCommandsShowWhatTheRulesOfTheGridSay) {
     for (int step = 0; step < 40 && !HasFatalFailure(); ++step) {
       const int command = std::uniform_int_distribution<int>(0, 8)(random);
       const int row = RandomRow(random);
-      const bool editing_allowed = form.filters_off == 1;
+      const bool editing_allowed = form.filter_bar.filters_off == 1;
       const bool has_lines = form.production_list->Count() > 0;
       std::string name;
       switch (command) {
@@ -228,7 +228,7 @@ TEST_F(GridAgainstPlainTableTest, RandomCommandsShowWhatTheRulesOfTheGridSay) {
         case 3: {
           const std::string text = RandomText(random, 2);
           name = "filter on \"" + text + "\"";
-          ApplyFilter(form, [&text](Tmainform& bar) {
+          ApplyFilter(form, [&text](FilterBar& bar) {
             bar.fl_name->SetChecked(true);
             bar.fl_ed_name->SetText(text);
           });
@@ -237,7 +237,7 @@ TEST_F(GridAgainstPlainTableTest, RandomCommandsShowWhatTheRulesOfTheGridSay) {
         }
         case 4:
           name = "filters off";
-          ApplyFilter(form, [](Tmainform& bar) {
+          ApplyFilter(form, [](FilterBar& bar) {
             bar.fl_name->SetChecked(false);
             bar.fl_ed_name->SetText("");
           });
@@ -249,7 +249,7 @@ TEST_F(GridAgainstPlainTableTest, RandomCommandsShowWhatTheRulesOfTheGridSay) {
           form.discat->SetCurrentRow(row);
           Key(Qt::Key_I);
           SetEditTexts(texts);
-          form.Button3->Click();
+          form.edit_bar.Button3->Click();
           if (editing_allowed) plain.Insert(row, texts);
           break;
         }
@@ -258,9 +258,9 @@ TEST_F(GridAgainstPlainTableTest, RandomCommandsShowWhatTheRulesOfTheGridSay) {
           const PlainGrid::Texts texts = RandomTexts(random);
           form.discat->SetCurrentRow(row);
           Key(Qt::Key_E);
-          if (!form.CoolBar3->Visible()) break;
+          if (!form.edit_bar.CoolBar3->Visible()) break;
           SetEditTexts(texts);
-          form.Button3->Click();
+          form.edit_bar.Button3->Click();
           if (editing_allowed && has_lines) plain.Edit(row, texts);
           break;
         }
@@ -273,7 +273,7 @@ TEST_F(GridAgainstPlainTableTest, RandomCommandsShowWhatTheRulesOfTheGridSay) {
           break;
       }
       boxes_.shown.clear();
-      form.CoolBar3->Hide();
+      form.edit_bar.CoolBar3->Hide();
       ExpectViewShows(plain, "step " + std::to_string(step) + ": " + name);
     }
     form_.reset();

@@ -37,11 +37,11 @@ Line StepLine(int step) {
 }
 
 void SetEditTexts(Tmainform& form, const Line& line) {
-  form.Edit1->SetText(line.demo_name);
-  form.Edit2->SetText(line.group);
-  form.Edit3->SetText(line.disk_id);
-  form.Edit4->SetText(line.size);
-  form.Edit5->SetText(line.comment);
+  form.edit_bar.Edit1->SetText(line.demo_name);
+  form.edit_bar.Edit2->SetText(line.group);
+  form.edit_bar.Edit3->SetText(line.disk_id);
+  form.edit_bar.Edit4->SetText(line.size);
+  form.edit_bar.Edit5->SetText(line.comment);
 }
 
 }  // namespace
@@ -60,13 +60,13 @@ void RunSessionStep(Tmainform& form, const std::string& word, int step) {
       form.discat->SetCurrentRow(row());
       RunCommand(form, &Tmainform::Loadlist1Click);
       SetEditTexts(form, StepLine(step));
-      form.Button3->Click();
+      form.edit_bar.Button3->Click();
       break;
     case 'i':
       form.discat->SetCurrentRow(row());
       RunCommand(form, &Tmainform::Insertline1Click);
       SetEditTexts(form, StepLine(step));
-      form.Button3->Click();
+      form.edit_bar.Button3->Click();
       break;
     case 'd':
       form.discat->SetCurrentRow(row());
@@ -84,9 +84,9 @@ void RunSessionStep(Tmainform& form, const std::string& word, int step) {
     case 'f':
     case 'u':
       RunCommand(form, &Tmainform::Setfilters1Click);
-      form.fl_name->SetChecked(word[0] == 'f');
-      form.fl_ed_name->SetText(word[0] == 'f' ? "a" : "");
-      form.Button1->Click();
+      form.filter_bar.fl_name->SetChecked(word[0] == 'f');
+      form.filter_bar.fl_ed_name->SetText(word[0] == 'f' ? "a" : "");
+      form.filter_bar.Button1->Click();
       break;
   }
 }

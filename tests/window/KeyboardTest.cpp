@@ -41,36 +41,22 @@ void PrintTo(const TabCase& tab, std::ostream* out) {
   *out << tab.name;
 }
 
-toolkit::Control* SearchText(Tmainform& form) {
-  return form.txt_ed.get();
+// The control that a bar of the window holds in the member control.
+template <auto bar, auto control>
+toolkit::Control* ControlOf(Tmainform& form) {
+  return ((form.*bar).*control).get();
 }
-toolkit::Control* DemoNameColumn(Tmainform& form) {
-  return form.ck_demo.get();
-}
-toolkit::Control* FindTextButton(Tmainform& form) {
-  return form.ToolButton1.get();
-}
-toolkit::Control* NameFilterBox(Tmainform& form) {
-  return form.fl_name.get();
-}
-toolkit::Control* NameFilterText(Tmainform& form) {
-  return form.fl_ed_name.get();
-}
-toolkit::Control* ProductionBox(Tmainform& form) {
-  return form.c_pr.get();
-}
-toolkit::Control* FilterOk(Tmainform& form) {
-  return form.Button1.get();
-}
-toolkit::Control* DemoNameField(Tmainform& form) {
-  return form.Edit1.get();
-}
-toolkit::Control* CommentField(Tmainform& form) {
-  return form.Edit5.get();
-}
-toolkit::Control* EditCancel(Tmainform& form) {
-  return form.Button4.get();
-}
+
+constexpr auto SearchText = ControlOf<&Tmainform::find_bar, &FindBar::txt_ed>;
+constexpr auto DemoNameColumn = ControlOf<&Tmainform::find_bar, &FindBar::ck_demo>;
+constexpr auto FindTextButton = ControlOf<&Tmainform::find_bar, &FindBar::ToolButton1>;
+constexpr auto NameFilterBox = ControlOf<&Tmainform::filter_bar, &FilterBar::fl_name>;
+constexpr auto NameFilterText = ControlOf<&Tmainform::filter_bar, &FilterBar::fl_ed_name>;
+constexpr auto ProductionBox = ControlOf<&Tmainform::filter_bar, &FilterBar::c_pr>;
+constexpr auto FilterOk = ControlOf<&Tmainform::filter_bar, &FilterBar::Button1>;
+constexpr auto DemoNameField = ControlOf<&Tmainform::edit_bar, &EditBar::Edit1>;
+constexpr auto CommentField = ControlOf<&Tmainform::edit_bar, &EditBar::Edit5>;
+constexpr auto EditCancel = ControlOf<&Tmainform::edit_bar, &EditBar::Button4>;
 
 class TabFromTheGridTest : public WindowTest, public ::testing::WithParamInterface<TabCase> {};
 
@@ -140,7 +126,8 @@ TEST_F(KeyboardTest, ShiftF10OpensThePopupMenu) {
   Tmainform& form = OpenWith(SampleLines(5));
   form.Find1Click();
   QMenu* menu = MenuOf(form.Window().Popup());
-  for (QWidget* target : {static_cast<QWidget*>(ViewOf(*form.discat)), WidgetOf(*form.ck_group)}) {
+  for (QWidget* target :
+       {static_cast<QWidget*>(ViewOf(*form.discat)), WidgetOf(*form.find_bar.ck_group)}) {
     SCOPED_TRACE(target->metaObject()->className());
     PressKey(target, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(menu->isVisible());
@@ -148,7 +135,7 @@ TEST_F(KeyboardTest, ShiftF10OpensThePopupMenu) {
     WindowOf(form.Window()).activateWindow();
     QApplication::processEvents();
   }
-  EXPECT_FALSE(form.ck_group->Checked());
+  EXPECT_FALSE(form.find_bar.ck_group->Checked());
   EXPECT_TRUE(boxes_.shown.empty());
 }
 

@@ -24,10 +24,10 @@ TEST_F(MainWindowTest, StartsWithTheCaptionHiddenBarsAndEveryLineNumbered) {
   EXPECT_TRUE(boxes_.shown.empty());
   EXPECT_EQ(WindowOf(form.Window()).windowTitle().toStdString(), "Discat v1.10divozozi");
   EXPECT_TRUE(WindowOf(form.Window()).isVisible());
-  EXPECT_FALSE(form.CoolBar1->Visible());
-  EXPECT_FALSE(form.CoolBar2->Visible());
-  EXPECT_FALSE(form.CoolBar3->Visible());
-  EXPECT_FALSE(form.ToolButton4->Enabled());
+  EXPECT_FALSE(form.find_bar.CoolBar1->Visible());
+  EXPECT_FALSE(form.filter_bar.CoolBar2->Visible());
+  EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
+  EXPECT_FALSE(form.find_bar.ToolButton4->Enabled());
   EXPECT_EQ(Row(0), "No.|Demo name|Group|Disk|Size|Comment");
   EXPECT_EQ(form.discat->RowCount(), 4);
   EXPECT_EQ(Row(1), "1|Demo 1|Group 1|D1|1K|comment 1");
@@ -35,8 +35,8 @@ TEST_F(MainWindowTest, StartsWithTheCaptionHiddenBarsAndEveryLineNumbered) {
   EXPECT_EQ(form.discat->SelectedRow(), 1);
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 3");
   EXPECT_EQ(form.list_changed, 0);
-  EXPECT_EQ(form.filters_off, 1);
-  EXPECT_EQ(form.find_active, 0);
+  EXPECT_EQ(form.filter_bar.filters_off, 1);
+  EXPECT_EQ(form.find_bar.find_active, 0);
   // The view shows what the grid holds.
   QTableView* view = ViewOf(*form.discat);
   EXPECT_EQ(view->model()->rowCount(), 3);

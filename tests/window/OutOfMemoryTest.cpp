@@ -103,8 +103,8 @@ struct SeamStep {
 // Demo names with a 1 in them: most lines.
 void FilterNamesWithAOne(Tmainform& form) {
   RunCommand(form, &Tmainform::Setfilters1Click);
-  form.fl_name->SetChecked(true);
-  form.fl_ed_name->SetText("1");
+  form.filter_bar.fl_name->SetChecked(true);
+  form.filter_bar.fl_ed_name->SetText("1");
 }
 
 void SortByName(Tmainform& form) {
@@ -112,7 +112,7 @@ void SortByName(Tmainform& form) {
 }
 
 void PressFilterOk(Tmainform& form) {
-  form.Button1->Click();
+  form.filter_bar.Button1->Click();
 }
 
 const SeamStep kSeamSteps[] = {
@@ -121,24 +121,24 @@ const SeamStep kSeamSteps[] = {
     {"sort while filtered",
      [](Tmainform& form) {
        FilterNamesWithAOne(form);
-       form.Button1->Click();
+       form.filter_bar.Button1->Click();
      },
      SortByName, kLines},
     {"every line again",
      [](Tmainform& form) {
        FilterNamesWithAOne(form);
-       form.Button1->Click();
+       form.filter_bar.Button1->Click();
        RunCommand(form, &Tmainform::Setfilters1Click);
-       form.fl_name->SetChecked(false);
+       form.filter_bar.fl_name->SetChecked(false);
      },
      PressFilterOk, kLines, /*needs_memory=*/false},
     {"insertion",
      [](Tmainform& form) {
        form.discat->SetCurrentRow(kMiddle);
        RunCommand(form, &Tmainform::Insertline1Click);
-       form.Edit1->SetText("Inserted");
+       form.edit_bar.Edit1->SetText("Inserted");
      },
-     [](Tmainform& form) { form.Button3->Click(); }, kLines + 1},
+     [](Tmainform& form) { form.edit_bar.Button3->Click(); }, kLines + 1},
 };
 
 void PrintTo(const SeamStep& step, std::ostream* out) {
@@ -236,7 +236,7 @@ const AfterCommand kAfterCommands[] = {
        const std::vector<std::string> before = ListNames(form);
        RunCommand(form, &Tmainform::Deleteline1Click);
        const std::vector<std::string> after = ListNames(form);
-       if (form.filters_off != 1) {
+       if (form.filter_bar.filters_off != 1) {
          EXPECT_EQ(after, before);
          return;
        }
@@ -247,31 +247,31 @@ const AfterCommand kAfterCommands[] = {
     {"edit line",
      [](Tmainform& form, const std::string& selected_name) {
        RunCommand(form, &Tmainform::Loadlist1Click);
-       if (form.filters_off != 1) {
-         EXPECT_FALSE(form.CoolBar3->Visible());
+       if (form.filter_bar.filters_off != 1) {
+         EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
          return;
        }
-       EXPECT_EQ(form.Edit1->Text(), selected_name);
-       form.Edit5->SetText("edited");
-       form.Button3->Click();
+       EXPECT_EQ(form.edit_bar.Edit1->Text(), selected_name);
+       form.edit_bar.Edit5->SetText("edited");
+       form.edit_bar.Button3->Click();
        EXPECT_EQ(form.discat->Cell(5, 3), "edited");
        EXPECT_EQ(form.discat->Cell(1, 3), selected_name);
      }},
     {"insert line",
      [](Tmainform& form, const std::string& selected_name) {
        RunCommand(form, &Tmainform::Insertline1Click);
-       form.Edit1->SetText("Inserted");
-       form.Button3->Click();
-       if (form.filters_off != 1) return;
+       form.edit_bar.Edit1->SetText("Inserted");
+       form.edit_bar.Button3->Click();
+       if (form.filter_bar.filters_off != 1) return;
        EXPECT_EQ(form.discat->Cell(1, 3), "Inserted");
        EXPECT_EQ(form.discat->Cell(1, 4), selected_name);
      }},
     {"find",
      [](Tmainform& form, const std::string& selected_name) {
        form.discat->SetCurrentRow(1);
-       form.ck_demo->SetChecked(true);
-       form.txt_ed->SetText(selected_name);
-       form.ToolButton1->Click();
+       form.find_bar.ck_demo->SetChecked(true);
+       form.find_bar.txt_ed->SetText(selected_name);
+       form.find_bar.ToolButton1->Click();
        EXPECT_EQ(form.discat->SelectedRow(), 3);
      }},
     {"sort", [](Tmainform& form, const std::string&) { SortByName(form); }},

@@ -53,10 +53,10 @@ int PlaceWindowAndTell(int argc, char* argv[]) {
   Tell("frame", WindowOf(form.Window()).frameGeometry());
   Tell("client", WindowOf(form.Window()).geometry());
   Tell("grid", OnScreen(ViewOf(*form.discat)));
-  Tell("editbar", OnScreen(WidgetOf(*form.CoolBar3)));
-  Tell("ok", OnScreen(WidgetOf(*form.Button3)));
-  Tell("cancel", OnScreen(WidgetOf(*form.Button4)));
-  return boxes.shown.empty() && form.CoolBar3->Visible() ? 0 : 1;
+  Tell("editbar", OnScreen(WidgetOf(*form.edit_bar.CoolBar3)));
+  Tell("ok", OnScreen(WidgetOf(*form.edit_bar.Button3)));
+  Tell("cancel", OnScreen(WidgetOf(*form.edit_bar.Button4)));
+  return boxes.shown.empty() && form.edit_bar.CoolBar3->Visible() ? 0 : 1;
 }
 
 namespace {

@@ -21,13 +21,13 @@ class SaveRoundTripTest : public WindowTest {
     form_->discat->SetCurrentRow(row);
     Run(&Tmainform::Loadlist1Click);
     SetEdits(line);
-    form_->Button3->Click();
+    form_->edit_bar.Button3->Click();
   }
   void InsertAtRow(int row, const Line& line) {
     form_->discat->SetCurrentRow(row);
     Run(&Tmainform::Insertline1Click);
     SetEdits(line);
-    form_->Button3->Click();
+    form_->edit_bar.Button3->Click();
   }
   void DeleteRow(int row) {
     form_->discat->SetCurrentRow(row);
@@ -105,7 +105,7 @@ TEST_F(SaveRoundTripTest, CancelledEditAsksNothingAtClosing) {
   Open();
   Run(&Tmainform::Loadlist1Click);
   SetEdits({"Changed", "", "", "", ""});
-  form_->Button4->Click();
+  form_->edit_bar.Button4->Click();
 
   ASSERT_TRUE(Close());
 

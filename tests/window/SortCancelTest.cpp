@@ -176,7 +176,8 @@ TEST_F(SortCancelTest, TheWindowsKeysAndMenuCommandsDoNothingWhileTheBoxIsUp) {
                             grid->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(grid, &click);
     QApplication::processEvents();
-    bars_opened = form.CoolBar1->Visible() || form.CoolBar2->Visible() || form.CoolBar3->Visible();
+    bars_opened = form.find_bar.CoolBar1->Visible() || form.filter_bar.CoolBar2->Visible() ||
+                  form.edit_bar.CoolBar3->Visible();
     menu_opened = MenuOf(form.Window().Popup())->isVisible();
     count_with_box = form.production_list->Count();
     selected_with_box = form.discat->SelectedRow();
@@ -191,11 +192,12 @@ TEST_F(SortCancelTest, TheWindowsKeysAndMenuCommandsDoNothingWhileTheBoxIsUp) {
   EXPECT_EQ(selected_with_box, 1);
   EXPECT_TRUE(boxes_.shown.empty());
   EXPECT_TRUE(Entries() == before);
-  EXPECT_FALSE(form.CoolBar1->Visible() || form.CoolBar2->Visible() || form.CoolBar3->Visible());
+  EXPECT_FALSE(form.find_bar.CoolBar1->Visible() || form.filter_bar.CoolBar2->Visible() ||
+               form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(form.list_changed, 0);
   // Afterwards the keys work again.
   PressKey(ViewOf(*form.discat), Qt::Key_F, Qt::ControlModifier);
-  EXPECT_TRUE(form.CoolBar1->Visible());
+  EXPECT_TRUE(form.find_bar.CoolBar1->Visible());
 }
 
 // The sort in the window gives the order of the plain sort on the same lines, equal names (each

@@ -39,7 +39,7 @@ class SortShortcutTest : public WindowTest, public ::testing::WithParamInterface
     QWidget* target = ViewOf(*form.discat);
     if (focus == Focus::kSearchText) {
       form.Find1Click();
-      target = WidgetOf(*form.txt_ed);
+      target = WidgetOf(*form.find_bar.txt_ed);
     }
     PressKey(target, key, Qt::ControlModifier);
   }
@@ -58,7 +58,7 @@ TEST_P(SortShortcutTest, ShowsTheNewOrderNumberedFromOne) {
   EXPECT_EQ(form.discat->SelectedRow(), 1);
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 4");
   EXPECT_EQ(form.list_changed, 0);
-  EXPECT_EQ(form.txt_ed->Text(), "");
+  EXPECT_EQ(form.find_bar.txt_ed->Text(), "");
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(SortCommandTest, HiddenLinesAreSortedButStayHidden) {
   Tmainform& form = OpenWith(kLines);
   form.production_list->At(0)->shown = 0;  // delta
   form.production_list->At(2)->shown = 0;  // charlie
-  form.filters_off = 0;
+  form.filter_bar.filters_off = 0;
   form.FillGrid();
 
   form.Name1Click();
@@ -104,7 +104,7 @@ TEST_F(SortCommandTest, HiddenLinesAreSortedButStayHidden) {
   EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Alpha", "bravo"}));
   EXPECT_EQ(Row(2), "2|bravo|Alpha|a1|40|fourth line");
   EXPECT_EQ(form.StatusBar1->Text(), "  Total lines : 2");
-  EXPECT_EQ(form.filters_off, 0);
+  EXPECT_EQ(form.filter_bar.filters_off, 0);
   std::vector<std::string> list_order;
   for (int i = 0; i < form.production_list->Count(); ++i) {
     list_order.emplace_back(form.production_list->At(i)->demo_name.View());
@@ -114,17 +114,17 @@ TEST_F(SortCommandTest, HiddenLinesAreSortedButStayHidden) {
 
 TEST_F(SortCommandTest, SearchInProgressGoesOnFromTheSameListPosition) {
   Tmainform& form = OpenWith(kLines);
-  form.txt_ed->SetText("line");
-  form.ck_comment->SetChecked(true);
-  form.FindFirst();
-  ASSERT_EQ(form.find_active, 1);
+  form.find_bar.txt_ed->SetText("line");
+  form.find_bar.ck_comment->SetChecked(true);
+  form.find_bar.FindFirst();
+  ASSERT_EQ(form.find_bar.find_active, 1);
 
   form.Group1Click();
 
-  EXPECT_EQ(form.find_active, 1);
-  EXPECT_EQ(form.find_index, 1);
-  EXPECT_EQ(form.find_row, 1);
-  EXPECT_TRUE(form.ToolButton4->Enabled());
+  EXPECT_EQ(form.find_bar.find_active, 1);
+  EXPECT_EQ(form.find_bar.find_index, 1);
+  EXPECT_EQ(form.find_bar.find_row, 1);
+  EXPECT_TRUE(form.find_bar.ToolButton4->Enabled());
 }
 
 TEST_F(SortCommandTest, ClosingAfterSortingOnlyAsksNothingAndKeepsTheFile) {

@@ -64,12 +64,12 @@ TEST_F(UnseenLinesTest, NoCommandReachesALineThatTheGridDoesNotShow) {
 
   boxes_.shown.clear();
   Run(&Tmainform::Loadlist1Click);
-  EXPECT_FALSE(form.CoolBar3->Visible());
+  EXPECT_FALSE(form.edit_bar.CoolBar3->Visible());
   EXPECT_EQ(boxes_.Texts(BoxKind::kErrorReport), std::vector<std::string>{no_line});
 
   Run(&Tmainform::Insertline1Click);
   SetEdits({"Inserted", "", "", "", ""});
-  form.Button3->Click();
+  form.edit_bar.Button3->Click();
   std::vector<std::string> expected = read;
   expected.insert(expected.begin(), "Inserted");
   EXPECT_EQ(ListNames(), expected);

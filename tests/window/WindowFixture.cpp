@@ -84,11 +84,11 @@ void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(widget, key, modifiers);
 }
 
-void ApplyFilter(Tmainform& form, const std::function<void(Tmainform&)>& set) {
+void ApplyFilter(Tmainform& form, const std::function<void(FilterBar&)>& set) {
   PressKey(ViewOf(*form.discat), Qt::Key_S, Qt::ControlModifier);
-  ASSERT_TRUE(form.CoolBar2->Visible());
-  set(form);
-  form.Button1->Click();
+  ASSERT_TRUE(form.filter_bar.CoolBar2->Visible());
+  set(form.filter_bar);
+  form.filter_bar.Button1->Click();
 }
 
 void WindowTest::TearDown() {
@@ -137,11 +137,11 @@ std::string WindowTest::Row(int row) const {
 }
 
 void WindowTest::SetEdits(const Line& line) {
-  form_->Edit1->SetText(line.demo_name);
-  form_->Edit2->SetText(line.group);
-  form_->Edit3->SetText(line.disk_id);
-  form_->Edit4->SetText(line.size);
-  form_->Edit5->SetText(line.comment);
+  form_->edit_bar.Edit1->SetText(line.demo_name);
+  form_->edit_bar.Edit2->SetText(line.group);
+  form_->edit_bar.Edit3->SetText(line.disk_id);
+  form_->edit_bar.Edit4->SetText(line.size);
+  form_->edit_bar.Edit5->SetText(line.comment);
 }
 
 std::vector<std::string> WindowTest::ShownNames() const {

@@ -72,7 +72,7 @@ void RunCommand(Tmainform& form, void (Tmainform::*command)());
 void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Opens the filter bar with Ctrl+S from the grid, lets set tick its boxes and fill its texts, and
 // presses "OK".
-void ApplyFilter(Tmainform& form, const std::function<void(Tmainform&)>& set);
+void ApplyFilter(Tmainform& form, const std::function<void(FilterBar&)>& set);
 
 class WindowTest : public ::testing::Test {
  protected:

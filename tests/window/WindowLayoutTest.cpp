@@ -39,7 +39,8 @@ std::vector<int> ColumnWidths(const Tmainform& form) {
 
 std::vector<toolkit::BandBar*> VisibleBars(const Tmainform& form) {
   std::vector<toolkit::BandBar*> bars;
-  for (toolkit::BandBar* bar : {form.CoolBar1.get(), form.CoolBar2.get(), form.CoolBar3.get()}) {
+  for (toolkit::BandBar* bar : {form.find_bar.CoolBar1.get(), form.filter_bar.CoolBar2.get(),
+                                form.edit_bar.CoolBar3.get()}) {
     if (bar->Visible()) bars.push_back(bar);
   }
   return bars;
@@ -102,17 +103,17 @@ TEST_F(BarLayoutTest, TheWindowCanBeMadeNarrowerThanAnOpenBar) {
     PressKey(ViewOf(*form.discat), key, Qt::ControlModifier);
   }
   QApplication::processEvents();
-  ASSERT_GE(WidgetOf(*form.Panel3)->width(), 623);
+  ASSERT_GE(WidgetOf(*form.edit_bar.Panel3)->width(), 623);
 
   WindowOf(form.Window()).resize(300, 250);
   QApplication::processEvents();
 
   EXPECT_EQ(WindowOf(form.Window()).size(), QSize(300, 250));
   // The bars take the window's width; their panels keep theirs and are cut off at its edge.
-  EXPECT_EQ(WidgetOf(*form.CoolBar2)->width(), 300);
-  EXPECT_EQ(WidgetOf(*form.CoolBar3)->width(), 300);
-  EXPECT_EQ(WidgetOf(*form.Panel2)->width(), 623);
-  EXPECT_EQ(WidgetOf(*form.Panel3)->width(), 623);
+  EXPECT_EQ(WidgetOf(*form.filter_bar.CoolBar2)->width(), 300);
+  EXPECT_EQ(WidgetOf(*form.edit_bar.CoolBar3)->width(), 300);
+  EXPECT_EQ(WidgetOf(*form.filter_bar.Panel2)->width(), 623);
+  EXPECT_EQ(WidgetOf(*form.edit_bar.Panel3)->width(), 623);
   EXPECT_EQ(ViewOf(*form.discat)->height(), 0);
   // The columns follow the window as always.
   EXPECT_EQ(ColumnWidths(form), (std::vector<int>{40, 75, 125, 39, 39, 50}));
@@ -126,7 +127,7 @@ TEST_F(BarLayoutTest, ClosingABarGivesItsRoomBackToTheGrid) {
   QApplication::processEvents();
   ASSERT_LT(ViewOf(*form.discat)->height(), grid_alone.height());
 
-  form.Button4->Click();  // "Cancel"
+  form.edit_bar.Button4->Click();  // "Cancel"
   QApplication::processEvents();
 
   EXPECT_EQ(ViewOf(*form.discat)->geometry(), grid_alone);
