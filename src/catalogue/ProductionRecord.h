@@ -21,6 +21,9 @@ namespace discat {
 
 inline constexpr std::size_t kRecordSize = 286;
 
+// A record as its 286 bytes in the list file.
+using RecordImage = unsigned char[kRecordSize];
+
 template <std::size_t Capacity>
 struct ShortString {
   static constexpr std::size_t kCapacity = Capacity;

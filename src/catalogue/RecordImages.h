@@ -3,7 +3,6 @@
 // converter apply the same rules, so a catalogue written by either reads the same in both.
 #pragma once
 
-#include "catalogue/ListFile.h"
 #include "catalogue/ProductionRecord.h"
 
 namespace discat {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/LeftoverFiles.h"
 #include "window/Unit1.h"
 
 namespace discat {
