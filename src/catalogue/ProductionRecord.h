@@ -100,6 +100,10 @@ struct LineTexts {
   std::string_view comment;
 };
 
+// The five texts of a record, pointing into it; a length byte above its field's capacity (a raw
+// file image) gives the field's first characters.
+LineTexts TextsOf(const ProductionRecord& record);
+
 // Writes the five texts into the record with CopyField, each cut to its field's width.
 void CopyLineTexts(ProductionRecord& record, const LineTexts& texts);
 

@@ -32,4 +32,13 @@ void MakeSavedImage(const LineTexts& texts, RecordImage& image) {
   std::memcpy(image, &record, kRecordSize);
 }
 
+void MakeSavedImage(const ProductionRecord& record, RecordImage& image) {
+  MakeSavedImage(TextsOf(record), image);
+}
+
+void KeepLoadedRecord(ProductionRecord& record) {
+  KeepRecordTexts(record);
+  record.shown = 1;
+}
+
 }  // namespace discat

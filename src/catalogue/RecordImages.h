@@ -15,4 +15,11 @@ LineTexts LoadedTexts(const RecordImage& image);
 // byte 285 set to 1.
 void MakeSavedImage(const LineTexts& texts, RecordImage& image);
 
+// The image a save writes for a record of the catalogue: MakeSavedImage of its texts.
+void MakeSavedImage(const ProductionRecord& record, RecordImage& image);
+
+// Makes a record read whole from the list file into what loading keeps: each text as CopyField
+// would have stored it into a new record (KeepRecordTexts), and the record shown.
+void KeepLoadedRecord(ProductionRecord& record);
+
 }  // namespace discat

@@ -44,11 +44,6 @@ void WriteEdits(Tmainform& form, const LineTexts& texts) {
   form.Edit5->SetText(texts.comment);
 }
 
-LineTexts TextsOf(const ProductionRecord& record) {
-  return {record.demo_name.View(), record.group.View(), record.disk_id.View(), record.size.View(),
-          record.comment.View()};
-}
-
 }  // namespace
 
 void Tmainform::BuildEditBar() {

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 
+#include "catalogue/RecordImages.h"
 #include "toolkit/TerminationSignals.h"
 #include "window/Unit1.h"
 
@@ -43,12 +43,10 @@ void WriteNewList(const ProductionList& list, const std::string& path) {
   ::close(fd);
   try {
     RecordWriter file(path);
-    ProductionRecord buffer;
+    RecordImage buffer;
     for (const ProductionRecord* record : list.Entries()) {
-      std::memset(&buffer, 0, sizeof buffer);
-      CopyRecordTexts(buffer, *record);
-      buffer.shown = 1;
-      file.Write(reinterpret_cast<const RecordImage&>(buffer));
+      MakeSavedImage(*record, buffer);
+      file.Write(buffer);
     }
     file.Close();
   } catch (...) {
