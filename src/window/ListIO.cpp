@@ -92,11 +92,11 @@ void Tmainform::AddLoadedRecord(ProductionRecord& record) {
 void Tmainform::SaveList() {
   RecordWriter file(list_file_, file_calls_);
   const int count = production_list->Count();
-  RecordImage buffer;
+  ProductionRecord buffer;
   for (int i = 0; i < count; ++i) {
-    MakeSavedImage(*production_list->At(i), buffer);
+    MakeSavedRecord(TextsOf(*production_list->At(i)), buffer);
     if (i % 100 == 0) StatusBar1->SetProgressText(messages::ListWriting(i));
-    file.Write(buffer);
+    file.Write(reinterpret_cast<const RecordImage&>(buffer));
   }
   file.Close();
   list_stamp_ = file.Stamp();

@@ -43,10 +43,10 @@ void WriteNewList(const ProductionList& list, const std::string& path) {
   ::close(fd);
   try {
     RecordWriter file(path);
-    RecordImage buffer;
+    ProductionRecord buffer;
     for (const ProductionRecord* record : list.Entries()) {
-      MakeSavedImage(*record, buffer);
-      file.Write(buffer);
+      MakeSavedRecord(TextsOf(*record), buffer);
+      file.Write(reinterpret_cast<const RecordImage&>(buffer));
     }
     file.Close();
   } catch (...) {
