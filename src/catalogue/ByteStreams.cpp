@@ -9,9 +9,6 @@
 
 namespace discat {
 
-NamedIoError::NamedIoError(std::string name, const IoError& failure)
-    : IoError(failure.code(), failure.what()), name_(std::move(name)) {}
-
 FileSink::FileSink(std::string name) : name_(std::move(name)) {
   if (name_ == "-") {
     fd_ = STDOUT_FILENO;

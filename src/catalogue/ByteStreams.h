@@ -13,16 +13,6 @@
 
 namespace discat {
 
-// The failure of a file other than the list file, with its name as the user gave it.
-class NamedIoError : public IoError {
- public:
-  NamedIoError(std::string name, const IoError& failure);
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-};
-
 class ByteSink {
  public:
   virtual ~ByteSink() = default;

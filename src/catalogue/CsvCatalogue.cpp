@@ -263,7 +263,7 @@ void WriteListFile(const std::string& path, ListWriteMode mode, const PackedLine
   if (mode == ListWriteMode::kCreate && lstat(path.c_str(), &status) == 0) {
     throw ListFileExists(path);
   }
-  if (guard.expected && !FileStillHolds(path, guard.expected->stamp, guard.expected->hash)) {
+  if (guard.expected && !FileStillHolds(path, guard.expected->stamp, guard.expected->hash, calls)) {
     throw ListFileChanged(path);
   }
   std::optional<RecordReader> old_list;

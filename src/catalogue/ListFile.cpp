@@ -1,61 +1,23 @@
 #include "catalogue/ListFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
-#include "catalogue/ByteStreams.h"
-#include "catalogue/ListLock.h"
 #include "catalogue/Messages.h"
 
 namespace discat {
 
 namespace {
-
-constexpr std::size_t kBufferBytes = kRecordSize * 4096;
-
-// The bytes a reader's buffer needs for a file of this size: no more than the records it holds,
-// so that a small catalogue costs no megabyte, and at least one record.
-std::size_t ReadBufferBytes(off_t file_size) {
-  const auto whole_records = static_cast<std::size_t>(file_size) / kRecordSize * kRecordSize;
-  return std::clamp(whole_records, kRecordSize, kBufferBytes);
-}
-
-// The names of a save's temporary files: the prefix and six letters or digits from mkostemp.
-constexpr std::string_view kTemporaryPrefix = ".discat.lst.";
-constexpr std::string_view kTemporaryTemplate = "XXXXXX";
-
-bool IsTemporaryName(std::string_view name) {
-  if (name.size() != kTemporaryPrefix.size() + kTemporaryTemplate.size()) return false;
-  if (!name.starts_with(kTemporaryPrefix)) return false;
-  for (const char c : name.substr(kTemporaryPrefix.size())) {
-    const bool letter_or_digit =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!letter_or_digit) return false;
-  }
-  return true;
-}
-
-// The round of a well-known 64-bit hash: a multiplication spreads each word's bits upwards, the
-// rotation brings the high ones down for the next multiplication.
-constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87;
-constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4f;
-
-std::uint64_t HashRound(std::uint64_t lane, std::uint64_t word) {
-  return std::rotl(lane + word * kPrime2, 31) * kPrime1;
-}
 
 [[noreturn]] void ThrowErrno() {
   throw IoErrorFromErrno(errno);
@@ -66,20 +28,6 @@ std::uint64_t HashRound(std::uint64_t lane, std::uint64_t word) {
 [[noreturn]] void ThrowNotRegular(const struct stat& status) {
   if (S_ISDIR(status.st_mode)) throw IoError(kFileAccessDenied);
   throw NotARegularFile();
-}
-
-std::int64_t Nanoseconds(const timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-FileStamp StampFromStat(const struct stat& status) {
-  FileStamp stamp;
-  stamp.exists = true;
-  stamp.device = status.st_dev;
-  stamp.inode = status.st_ino;
-  stamp.size = status.st_size;
-  stamp.modified_ns = Nanoseconds(status.st_mtim);
-  return stamp;
 }
 
 // A file without any write permission bit is write-protected for everyone, the super-user
@@ -110,30 +58,14 @@ std::string FollowLinks(const std::string& path) {
   throw IoErrorFromErrno(ELOOP);
 }
 
-ssize_t SystemRead(int fd, void* buffer, size_t count) {
-  return ::read(fd, buffer, count);
-}
-ssize_t SystemWrite(int fd, const void* buffer, size_t count) {
-  return ::write(fd, buffer, count);
-}
-int SystemFsync(int fd) {
-  return ::fsync(fd);
-}
-int SystemClose(int fd) {
-  return ::close(fd);
-}
-int SystemRename(const char* from, const char* to) {
-  return ::rename(from, to);
-}
-int SystemFlock(int fd, int operation) {
-  return ::flock(fd, operation);
-}
-
 }  // namespace
 
 IoError::IoError(int code) : IoError(code, messages::IoErrorMessage(code)) {}
 
 IoError::IoError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
+NamedIoError::NamedIoError(std::string name, const IoError& failure)
+    : IoError(failure.code(), failure.what()), name_(std::move(name)) {}
 
 NotARegularFile::NotARegularFile()
     : IoError(kFileAccessDenied, std::string(messages::kNotARegularFile)) {}
@@ -169,95 +101,8 @@ IoError IoErrorFromErrno(int error_number) {
   }
 }
 
-namespace {
-
-// The 8-byte word of a record image at that index, read where it lies; the last one holds the
-// image's final 6 bytes and zeros.
-std::uint64_t WordOf(const RecordImage& image, std::size_t index) {
-  const std::size_t offset = 8 * index;
-  std::uint64_t word = 0;
-  if (offset + 8 <= kRecordSize) {
-    std::memcpy(&word, image + offset, 8);
-  } else {
-    std::memcpy(&word, image + offset, kRecordSize - offset);
-  }
-  return word;
-}
-
-}  // namespace
-
-void ContentHash::Add(const RecordImage& image) {
-  constexpr std::size_t kWords = (kRecordSize + 7) / 8;  // 36: the last one holds 6 bytes
-  static_assert(kWords % 4 == 0);
-  auto [a, b, c, d] = lanes_;
-  // Each word is read where it lies: a copy of the image first would cost as much as the hash.
-#pragma GCC unroll 9
-  for (std::size_t w = 0; w < kWords; w += 4) {
-    a = HashRound(a, WordOf(image, w));
-    b = HashRound(b, WordOf(image, w + 1));
-    c = HashRound(c, WordOf(image, w + 2));
-    d = HashRound(d, WordOf(image, w + 3));
-  }
-  lanes_ = {a, b, c, d};
-}
-
-std::uint64_t ContentHash::Value() const {
-  return std::rotl(lanes_[0], 1) + std::rotl(lanes_[1], 7) + std::rotl(lanes_[2], 12) +
-         std::rotl(lanes_[3], 18);
-}
-
-std::optional<std::uint64_t> ContentHashOf(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::uint64_t> result;
-  struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-    ContentHash hash;
-    std::vector<unsigned char> buffer(ReadBufferBytes(status.st_size));
-    std::size_t filled = 0;
-    while (true) {
-      const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) break;
-      filled += static_cast<std::size_t>(got);
-      const std::size_t whole = filled / kRecordSize * kRecordSize;
-      for (std::size_t offset = 0; offset < whole; offset += kRecordSize) {
-        hash.Add(*reinterpret_cast<const RecordImage*>(buffer.data() + offset));
-      }
-      std::memmove(buffer.data(), buffer.data() + whole, filled - whole);
-      filled -= whole;
-      if (got == 0) {
-        result = hash.Value();
-        break;
-      }
-    }
-  }
-  ::close(fd);
-  return result;
-}
-
-bool FileStillHolds(const std::string& path, const FileStamp& stamp,
-                    std::optional<std::uint64_t> content_hash) {
-  const FileStamp now = StampOf(path);
-  if (now == stamp) return true;
-  if (!content_hash || !now.exists || !stamp.exists || now.size != stamp.size) return false;
-  return ContentHashOf(path) == content_hash;
-}
-
 std::string FolderOfListFile(const std::string& path) {
   return DirectoryOf(FollowLinks(path));
-}
-
-FileStamp StampOf(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return FileStamp{};
-  return StampFromStat(status);
-}
-
-const FileCalls& FileCalls::System() {
-  static const FileCalls calls{SystemRead,  SystemWrite,  SystemFsync,
-                               SystemClose, SystemRename, SystemFlock};
-  return calls;
 }
 
 RecordReader::RecordReader(const std::string& path, const FileCalls& calls, ReadAccess access)
@@ -277,7 +122,7 @@ RecordReader::RecordReader(const std::string& path, const FileCalls& calls, Read
 }
 
 RecordReader::~RecordReader() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) calls_.close(fd_);
 }
 
 void RecordReader::Refill() {
@@ -413,7 +258,7 @@ void RecordReader::ReadRecordRuns(std::span<const std::span<ProductionRecord>> r
 void RecordReader::Close() {
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) ThrowErrno();
+  if (calls_.close(fd) != 0) ThrowErrno();
 }
 
 RecordWriter::RecordWriter(const std::string& path, const FileCalls& calls)
@@ -456,7 +301,7 @@ RecordWriter::~RecordWriter() {
 }
 
 void RecordWriter::Discard() noexcept {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) calls_.close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
@@ -465,7 +310,7 @@ void RecordWriter::Discard() noexcept {
 void RecordWriter::Write(const RecordImage& image) {
   buffer_.insert(buffer_.end(), image, image + kRecordSize);
   hash_.Add(image);
-  if (buffer_.size() >= kBufferBytes) Flush();
+  if (buffer_.size() >= kListBufferBytes) Flush();
 }
 
 void RecordWriter::Flush() {
@@ -498,33 +343,10 @@ void RecordWriter::Close() {
   // The rename itself reaches the disk with the directory.
   const int directory = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
-    fsync(directory);
-    ::close(directory);
+    calls_.fsync(directory);
+    calls_.close(directory);
   }
   stamp_ = StampOf(target_);
-}
-
-int RemoveLeftoverTemporaryFiles(const std::string& list_path, const FileCalls& calls) {
-  const ListLock lock(list_path, ListLock::Wait::kNo, {}, calls);
-  if (!lock.Held()) return 0;
-  // A second descriptor of the same open folder: closing it keeps the lock.
-  const int folder = fcntl(lock.FolderDescriptor(), F_DUPFD_CLOEXEC, 0);
-  if (folder < 0) return 0;
-  DIR* directory = fdopendir(folder);
-  if (directory == nullptr) {
-    ::close(folder);
-    return 0;
-  }
-  int removed = 0;
-  while (const dirent* entry = readdir(directory)) {
-    if (!IsTemporaryName(entry->d_name)) continue;
-    struct stat status {};
-    if (fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(status.st_mode)) continue;
-    if (unlinkat(folder, entry->d_name, 0) == 0) ++removed;
-  }
-  closedir(directory);
-  return removed;
 }
 
 }  // namespace discat

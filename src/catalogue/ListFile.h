@@ -7,17 +7,19 @@
 
 #include <sys/types.h>
 
-#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "catalogue/ContentHash.h"
+#include "catalogue/FileCalls.h"
+#include "catalogue/FileStamp.h"
 #include "catalogue/Messages.h"
 #include "catalogue/ProductionList.h"
 #include "catalogue/ProductionRecord.h"
@@ -34,6 +36,16 @@ class IoError : public std::runtime_error {
   int code_;
 };
 
+// The failure of a file other than the list file, with its name as the user gave it.
+class NamedIoError : public IoError {
+ public:
+  NamedIoError(std::string name, const IoError& failure);
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
 // The list file is a FIFO, a socket or a device, which cannot be read or written as a catalogue.
 class NotARegularFile : public IoError {
  public:
@@ -44,66 +56,9 @@ class NotARegularFile : public IoError {
 // one of them, otherwise "I/O error %d" with the errno value.
 IoError IoErrorFromErrno(int error_number);
 
-// What identifies one state of the file on disk, to tell whether another program replaced or
-// rewrote it since this program last read or wrote it. A change of permissions alone does not
-// count: the lines in the file are still those this program knows.
-struct FileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  std::int64_t modified_ns = 0;
-
-  friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-// The stamp of the file at path now; exists is false when there is none.
-FileStamp StampOf(const std::string& path);
-
-using RecordImage = unsigned char[kRecordSize];
-
-// A 64-bit hash of record images in file order, to tell whether a file whose time stamp changed
-// still holds the bytes this program read or wrote (a backup or sync tool touches files without
-// changing them). The 8-byte words of a record go round-robin into four lanes, so that a million
-// records hash in a few tens of milliseconds; each step is a bijection of its lane (an addition,
-// a rotation, a multiplication by an odd number), and so is the sum that joins the lanes, so a
-// change in any one word always changes the result. It is no defence against a file made to
-// collide on purpose, and needs none.
-class ContentHash {
- public:
-  void Add(const RecordImage& image);
-  std::uint64_t Value() const;
-
- private:
-  std::array<std::uint64_t, 4> lanes_ = {0x60ea27eeadc0b5d6, 0xc2b2ae3d27d4eb4f, 0x0,
-                                         0x61c8864e7a143579};
-};
-
-// The hash of the whole records in the file at path now, or nothing when it cannot be read.
-std::optional<std::uint64_t> ContentHashOf(const std::string& path);
-
-// Whether the file at path still holds what this program last read or wrote, whose stamp and
-// content hash it kept (no hash when it never read the whole file): an unchanged stamp says so
-// at once; a new stamp with the same size is read and hashed.
-bool FileStillHolds(const std::string& path, const FileStamp& stamp,
-                    std::optional<std::uint64_t> content_hash);
-
 // The folder that holds the list file at path, after symbolic links: where a save makes its
 // temporary file and renames it.
 std::string FolderOfListFile(const std::string& path);
-
-// The system calls through which the writer reaches the disk. Tests replace single calls to make
-// failures that a real system cannot be asked for (a failing fsync, close or rename).
-struct FileCalls {
-  ssize_t (*read)(int fd, void* buffer, size_t count);
-  ssize_t (*write)(int fd, const void* buffer, size_t count);
-  int (*fsync)(int fd);
-  int (*close)(int fd);
-  int (*rename)(const char* from, const char* to);
-  int (*flock)(int fd, int operation);
-
-  static const FileCalls& System();
-};
 
 // How a reader opens the list file: for reading and writing, like the catalogue always has been,
 // so that a write-protected file is refused at the open; or for reading only, for a program that
@@ -154,6 +109,10 @@ class RecordReader {
   ContentHash hash_;
 };
 
+// The names of a save's temporary files: the prefix and six letters or digits from mkostemp.
+inline constexpr std::string_view kTemporaryPrefix = ".discat.lst.";
+inline constexpr std::string_view kTemporaryTemplate = "XXXXXX";
+
 // Writes a new list file without ever losing the old one: the records go into a temporary file
 // in the same directory, which Close() flushes to disk and renames over the list file. Until
 // then the old file stays whole; a writer destroyed before Close() succeeded removes its
@@ -189,13 +148,5 @@ class RecordWriter {
   FileStamp stamp_;
   ContentHash hash_;
 };
-
-// Removes what saves of the list file at list_path left behind when they were killed before
-// their rename: files with Discat's own temporary names (".discat.lst." and the six letters or
-// digits that mkostemp makes) in the list file's folder, regular files only, never what a
-// symbolic link points to. Only while no other copy holds the folder's lock, since a copy that
-// is saving holds it; never fails. Returns the number of files removed.
-int RemoveLeftoverTemporaryFiles(const std::string& list_path,
-                                 const FileCalls& calls = FileCalls::System());
 
 }  // namespace discat

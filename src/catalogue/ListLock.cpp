@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "catalogue/ListFile.h"
+
 namespace discat {
 
 namespace {
@@ -43,7 +45,7 @@ ListLock::ListLock(const std::string& list_path, Wait wait, const LockWaiting& w
     }
   }
   if (state_ != State::kHeld) {
-    ::close(folder_);
+    calls_.close(folder_);
     folder_ = -1;
   }
 }
@@ -51,7 +53,7 @@ ListLock::ListLock(const std::string& list_path, Wait wait, const LockWaiting& w
 ListLock::~ListLock() {
   if (folder_ < 0) return;
   calls_.flock(folder_, LOCK_UN);
-  ::close(folder_);
+  calls_.close(folder_);
 }
 
 ListLock::State ListLock::TryOnce() {

@@ -23,7 +23,7 @@
 #include <functional>
 #include <string>
 
-#include "catalogue/ListFile.h"
+#include "catalogue/FileCalls.h"
 
 namespace discat {
 

@@ -2,6 +2,11 @@
 
 namespace discat {
 
+LineTexts TextsOf(const ProductionRecord& record) {
+  return {record.demo_name.View(), record.group.View(), record.disk_id.View(), record.size.View(),
+          record.comment.View()};
+}
+
 void CopyLineTexts(ProductionRecord& record, const LineTexts& texts) {
   CopyField(record.demo_name, texts.demo_name);
   CopyField(record.group, texts.group);
@@ -19,8 +24,7 @@ void KeepRecordTexts(ProductionRecord& record) {
 }
 
 void CopyRecordTexts(ProductionRecord& destination, const ProductionRecord& source) {
-  CopyLineTexts(destination, {source.demo_name.View(), source.group.View(), source.disk_id.View(),
-                              source.size.View(), source.comment.View()});
+  CopyLineTexts(destination, TextsOf(source));
 }
 
 }  // namespace discat

@@ -21,6 +21,9 @@ namespace discat {
 
 inline constexpr std::size_t kRecordSize = 286;
 
+// A record as its 286 bytes in the list file.
+using RecordImage = unsigned char[kRecordSize];
+
 template <std::size_t Capacity>
 struct ShortString {
   static constexpr std::size_t kCapacity = Capacity;
@@ -96,6 +99,10 @@ struct LineTexts {
   std::string_view size;
   std::string_view comment;
 };
+
+// The five texts of a record, pointing into it; a length byte above its field's capacity (a raw
+// file image) gives the field's first characters.
+LineTexts TextsOf(const ProductionRecord& record);
 
 // Writes the five texts into the record with CopyField, each cut to its field's width.
 void CopyLineTexts(ProductionRecord& record, const LineTexts& texts);

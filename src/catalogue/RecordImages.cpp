@@ -25,11 +25,21 @@ LineTexts LoadedTexts(const RecordImage& image) {
           FieldText<80>(image, offsetof(ProductionRecord, comment))};
 }
 
+void MakeSavedRecord(const LineTexts& texts, ProductionRecord& saved) {
+  std::memset(&saved, 0, sizeof saved);
+  CopyLineTexts(saved, texts);
+  saved.shown = 1;
+}
+
 void MakeSavedImage(const LineTexts& texts, RecordImage& image) {
-  ProductionRecord record{};
-  CopyLineTexts(record, texts);
+  ProductionRecord saved;
+  MakeSavedRecord(texts, saved);
+  std::memcpy(image, &saved, kRecordSize);
+}
+
+void KeepLoadedRecord(ProductionRecord& record) {
+  KeepRecordTexts(record);
   record.shown = 1;
-  std::memcpy(image, &record, kRecordSize);
 }
 
 }  // namespace discat

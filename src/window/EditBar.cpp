@@ -45,11 +45,6 @@ void WriteEdits(EditBar& bar, const LineTexts& texts) {
   bar.Edit5->SetText(texts.comment);
 }
 
-LineTexts TextsOf(const ProductionRecord& record) {
-  return {record.demo_name.View(), record.group.View(), record.disk_id.View(), record.size.View(),
-          record.comment.View()};
-}
-
 }  // namespace
 
 void EditBar::Build() {

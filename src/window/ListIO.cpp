@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "catalogue/LeftoverFiles.h"
+#include "catalogue/RecordImages.h"
 #include "window/Unit1.h"
 
 namespace discat {
@@ -82,12 +83,9 @@ void Tmainform::LoadList() {
   }
 }
 
-// The record holds the file's bytes already: a length byte above its field's capacity is cut,
-// the bytes after each text are cleared as a copy into a new record would leave them, and the
-// record is shown.
+// The record holds the file's bytes already and is made what loading keeps of them.
 void Tmainform::AddLoadedRecord(ProductionRecord& record) {
-  KeepRecordTexts(record);
-  record.shown = 1;
+  KeepLoadedRecord(record);
   production_list->Add(&record);
 }
 
@@ -96,11 +94,7 @@ void Tmainform::SaveList() {
   const int count = production_list->Count();
   ProductionRecord buffer;
   for (int i = 0; i < count; ++i) {
-    const ProductionRecord& record = *production_list->At(i);
-    // Zeros after each text keep other lines' leftovers out of the file.
-    std::memset(&buffer, 0, sizeof buffer);
-    CopyRecordTexts(buffer, record);
-    buffer.shown = 1;
+    MakeSavedRecord(TextsOf(*production_list->At(i)), buffer);
     if (i % 100 == 0) StatusBar1->SetProgressText(messages::ListWriting(i));
     file.Write(reinterpret_cast<const RecordImage&>(buffer));
   }

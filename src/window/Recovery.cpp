@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 
+#include "catalogue/RecordImages.h"
 #include "toolkit/TerminationSignals.h"
 #include "window/Unit1.h"
 
@@ -45,9 +45,7 @@ void WriteNewList(const ProductionList& list, const std::string& path) {
     RecordWriter file(path);
     ProductionRecord buffer;
     for (const ProductionRecord* record : list.Entries()) {
-      std::memset(&buffer, 0, sizeof buffer);
-      CopyRecordTexts(buffer, *record);
-      buffer.shown = 1;
+      MakeSavedRecord(TextsOf(*record), buffer);
       file.Write(reinterpret_cast<const RecordImage&>(buffer));
     }
     file.Close();

@@ -172,7 +172,7 @@ bool Tmainform::MayOverwriteListFile(bool first_time) {
   const auto ask = [this](std::string_view question) {
     return guard_.Boxes().Confirm(question, toolkit::Answer::kNo) == toolkit::Answer::kYes;
   };
-  if (!FileStillHolds(list_file_, list_stamp_, list_hash_) &&
+  if (!FileStillHolds(list_file_, list_stamp_, list_hash_, file_calls_) &&
       !ask(messages::kChangedOnDiskQuestion)) {
     return false;
   }

@@ -426,15 +426,5 @@ TEST_F(ListFileTest, EveryFailingStepOfTheSaveLeavesTheOldFileWhole) {
   }
 }
 
-TEST_F(ListFileTest, StampsTellAChangedFile) {
-  EXPECT_FALSE(StampOf(path_).exists);
-  Write(Image(1));
-  const FileStamp before = StampOf(path_);
-  EXPECT_TRUE(before.exists);
-  EXPECT_EQ(StampOf(path_), before);
-  SaveImages({Image(2)});
-  EXPECT_NE(StampOf(path_), before);
-}
-
 }  // namespace
 }  // namespace discat

@@ -8,9 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,10 +32,6 @@ class ListLockTest : public ::testing::Test {
 
   static void Write(const fs::path& path, const std::string& bytes) {
     test::WriteFile(path, bytes);
-  }
-  std::set<std::string> Names() const {
-    const std::vector<std::string> names = temp_.Names();
-    return {names.begin(), names.end()};
   }
   ListLock::State TryLock() const { return ListLock(path_, ListLock::Wait::kNo).GetState(); }
 
@@ -157,122 +150,6 @@ TEST_F(ListLockTest, AFolderThatCannotBeLockedLetsTheSaveGoOn) {
   fs::remove(path_);
   fs::create_symlink("loop.lst", path_);
   EXPECT_EQ(TryLock(), ListLock::State::kUnavailable);
-}
-
-// Only what a killed save can have left: Discat's own temporary names, regular files.
-TEST_F(ListLockTest, LeftoverTemporaryFilesAreRemovedAndNothingElse) {
-  const fs::path outside = folder_ / "outside";
-  fs::create_directory(outside);
-  Write(outside / "precious", "keep me");
-  const struct {
-    const char* name;
-    std::function<void(const fs::path&)> make;
-    bool removed;
-  } cases[] = {
-      {".discat.lst.Ab3dE9", [](const fs::path& p) { Write(p, Image(7)); }, true},
-      {".discat.lst.000000", [](const fs::path& p) { Write(p, ""); }, true},
-      {".discat.lst.zzzzzz",
-       [](const fs::path& p) {
-         Write(p, "x");
-         fs::permissions(p, fs::perms::none);
-       },
-       true},
-      {".discat.lst.abcde", [](const fs::path& p) { Write(p, "x"); }, false},
-      {".discat.lst.abcdefg", [](const fs::path& p) { Write(p, "x"); }, false},
-      {".discat.lst.ab-d_f", [](const fs::path& p) { Write(p, "x"); }, false},
-      {"discat.lst.abcdef", [](const fs::path& p) { Write(p, "x"); }, false},
-      {".discat.lst.backup", [](const fs::path& p) { Write(p, "x"); }, true},  // six letters
-      {".discat.lst.Link01",
-       [&outside](const fs::path& p) { fs::create_symlink(outside / "precious", p); }, false},
-      {".discat.lst.Dir001", [](const fs::path& p) { fs::create_directory(p); }, false},
-      {".discat.lst.Fifo01", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
-       false},
-  };
-  for (const auto& c : cases) c.make(folder_ / c.name);
-
-  // Not while another copy holds the lock: its save may be writing one of them.
-  {
-    const ListLock another(path_, ListLock::Wait::kNo);
-    EXPECT_EQ(RemoveLeftoverTemporaryFiles(path_), 0);
-    EXPECT_TRUE(fs::exists(folder_ / ".discat.lst.Ab3dE9"));
-  }
-
-  EXPECT_EQ(RemoveLeftoverTemporaryFiles(path_), 4);
-  const std::set<std::string> names = Names();
-  for (const auto& c : cases) {
-    EXPECT_EQ(names.count(c.name) == 0, c.removed) << c.name;
-  }
-  EXPECT_TRUE(names.count("discat.lst"));
-  EXPECT_TRUE(names.count("outside"));
-  EXPECT_EQ(Names().size(), 9u);
-  std::ifstream precious(outside / "precious");
-  std::string text;
-  std::getline(precious, text);
-  EXPECT_EQ(text, "keep me");
-  // The lock is let go afterwards.
-  EXPECT_EQ(TryLock(), ListLock::State::kHeld);
-}
-
-TEST_F(ListLockTest, LeftoversAreLookedForBesideTheLinkedFile) {
-  const fs::path elsewhere = folder_ / "elsewhere";
-  fs::create_directory(elsewhere);
-  Write(elsewhere / "real.lst", Image(3));
-  Write(elsewhere / ".discat.lst.abc123", Image(3));
-  const std::string link = (folder_ / "link.lst").string();
-  fs::create_symlink("elsewhere/real.lst", link);
-  EXPECT_EQ(RemoveLeftoverTemporaryFiles(link), 1);
-  EXPECT_FALSE(fs::exists(elsewhere / ".discat.lst.abc123"));
-}
-
-TEST(ContentHashTest, AnyChangedByteOfARecordChangesTheHash) {
-  std::string bytes = Image(0x41) + Image(0x42);
-  const auto hash_of = [](const std::string& images) {
-    ContentHash hash;
-    for (std::size_t offset = 0; offset < images.size(); offset += kRecordSize) {
-      hash.Add(*reinterpret_cast<const RecordImage*>(images.data() + offset));
-    }
-    return hash.Value();
-  };
-  const std::uint64_t original = hash_of(bytes);
-  std::set<std::uint64_t> seen = {original};
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    for (int bit = 0; bit < 8; ++bit) {
-      std::string changed = bytes;
-      changed[i] = static_cast<char>(changed[i] ^ (1 << bit));
-      seen.insert(hash_of(changed));
-    }
-  }
-  EXPECT_EQ(seen.size(), 1 + bytes.size() * 8);
-  EXPECT_NE(hash_of(Image(0x42) + Image(0x41)), original);  // the order counts
-  EXPECT_NE(hash_of(Image(0x41)), original);
-}
-
-TEST_F(ListLockTest, TheReaderTheWriterAndTheFileAgreeOnTheHash) {
-  std::string bytes;
-  for (int i = 0; i < 5000; ++i) bytes += Image(static_cast<unsigned char>(i));
-  {
-    RecordWriter writer(path_);
-    for (std::size_t offset = 0; offset < bytes.size(); offset += kRecordSize) {
-      writer.Write(*reinterpret_cast<const RecordImage*>(bytes.data() + offset));
-    }
-    writer.Close();
-    EXPECT_EQ(ContentHashOf(path_), writer.Hash());
-  }
-  RecordReader reader(path_);
-  RecordImage image;
-  while (reader.Position() < reader.RecordCount()) reader.Read(image);
-  EXPECT_EQ(ContentHashOf(path_), reader.Hash());
-  const FileStamp stamp = StampOf(path_);
-
-  // Surplus bytes past the last whole record are never read, and do not count.
-  Write(path_, bytes + "tail");
-  EXPECT_EQ(ContentHashOf(path_), reader.Hash());
-  EXPECT_FALSE(FileStillHolds(path_, stamp, reader.Hash()));  // but the size changed
-
-  Write(path_, bytes);
-  EXPECT_TRUE(FileStillHolds(path_, stamp, reader.Hash()));
-  EXPECT_FALSE(FileStillHolds(path_, stamp, std::nullopt));
-  EXPECT_EQ(ContentHashOf((folder_ / "gone").string()), std::nullopt);
 }
 
 }  // namespace
