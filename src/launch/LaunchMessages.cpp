@@ -1,26 +1,12 @@
 #include "launch/LaunchMessages.h"
 
-#include <initializer_list>
-
 #include "catalogue/Messages.h"
+#include "options/Texts.h"
 
 namespace discat::launch::messages {
 
-namespace {
-
-// The parts one after another. (Built by appending: GCC 12 warns falsely of overlapping copies
-// in "literal" + std::string at -O3.)
-std::string Join(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const std::string_view part : parts) text += part;
-  return text;
-}
-
-std::string Quoted(std::string_view text) {
-  return Join({"'", text, "'"});
-}
-
-}  // namespace
+using options::Join;
+using options::Quoted;
 
 std::string Help() {
   return std::string(kUsage) +

@@ -1,24 +1,10 @@
 #include "options/OptionReader.h"
 
-#include <initializer_list>
+#include <utility>
+
+#include "options/Texts.h"
 
 namespace discat::options {
-
-namespace {
-
-// The parts one after another. (Built by appending: GCC 12 warns falsely of overlapping copies
-// in "literal" + std::string at -O3.)
-std::string Join(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const std::string_view part : parts) text += part;
-  return text;
-}
-
-std::string Quoted(std::string_view text) {
-  return Join({"'", text, "'"});
-}
-
-}  // namespace
 
 OptionReader::OptionReader(std::string_view program, const std::vector<std::string>& arguments,
                            std::vector<LongOption> options)
