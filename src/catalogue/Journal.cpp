@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "catalogue/ListFile.h"
+#include "catalogue/RecordImages.h"
 
 namespace discat {
 
@@ -626,11 +627,9 @@ std::unique_ptr<ProductionList> LeftJournal::ReadBase() const {
     RecordImage image;
     while (file.Position() < file.RecordCount()) {
       file.Read(image);
-      ProductionRecord loaded;
-      std::memcpy(&loaded, image, kRecordSize);
       ProductionRecord* record = list->NewRecord();
-      CopyRecordTexts(*record, loaded);
-      record->shown = 1;
+      std::memcpy(record, image, kRecordSize);
+      KeepLoadedRecord(*record);
       list->Add(record);
     }
     if (file.Hash() != contents_->base.content_hash) return nullptr;

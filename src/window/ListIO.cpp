@@ -16,7 +16,8 @@ namespace discat {
 
 namespace {
 
-// What one line costs in memory: its record, its list entry and its grid row with typical texts.
+// What one line costs in memory: its record and its list entry, with room to spare for the
+// view's row, the index of a filtered fill and what the system takes beside them.
 constexpr unsigned long long kBytesPerLine = kRecordSize + 8 + 120;
 
 unsigned long long MemoryForLines() {

@@ -91,9 +91,9 @@ TEST(CopyFieldTest, KeepsAtMostTheCapacityAndLeavesTheRestAlone) {
   EXPECT_EQ(field.View().size(), 20u);
 }
 
-// A raw file image may say more than a field holds: the copy keeps the field's first characters,
-// with its length byte within the capacity, and leaves shown to its caller.
-TEST(CopyFieldTest, RecordTextsAreCopiedEachCutToItsField) {
+// A record image as a file from elsewhere may hold it: every byte 'x', two length bytes above
+// their fields' capacities, one empty text and one full.
+ProductionRecord OverlongImage() {
   ProductionRecord image;
   std::memset(&image, 'x', sizeof image);
   image.demo_name.length = 200;
@@ -101,6 +101,13 @@ TEST(CopyFieldTest, RecordTextsAreCopiedEachCutToItsField) {
   image.disk_id.length = 255;
   image.size.length = 0;
   image.comment.length = 80;
+  return image;
+}
+
+// A raw file image may say more than a field holds: the copy keeps the field's first characters,
+// with its length byte within the capacity, and leaves shown to its caller.
+TEST(CopyFieldTest, RecordTextsAreCopiedEachCutToItsField) {
+  ProductionRecord image = OverlongImage();
   ProductionRecord copy;
   std::memset(&copy, 0, sizeof copy);
   CopyRecordTexts(copy, image);
@@ -116,13 +123,7 @@ TEST(CopyFieldTest, RecordTextsAreCopiedEachCutToItsField) {
 // A record read whole from the file holds what copying each text into a new record would: every
 // length byte within its field, zeros after every text, shown left to its caller.
 TEST(CopyFieldTest, KeptRecordTextsAreThoseACopyIntoANewRecordGives) {
-  ProductionRecord image;
-  std::memset(&image, 'x', sizeof image);
-  image.demo_name.length = 200;
-  image.group.length = 3;
-  image.disk_id.length = 255;
-  image.size.length = 0;
-  image.comment.length = 80;
+  ProductionRecord image = OverlongImage();
   image.shown = 7;
   ProductionRecord copy;
   std::memset(&copy, 0, sizeof copy);
