@@ -35,13 +35,17 @@ void SelectFirstRowAndSettle(Tmainform& form) {
   QCoreApplication::processEvents();
 }
 
-void InsertLineWithOk(Tmainform& form) {
-  form.Insertline1Click();
+void TypeTheNewLine(Tmainform& form) {
   form.edit_bar.Edit1->SetText("Benchmark demo");
   form.edit_bar.Edit2->SetText("Benchmark group");
   form.edit_bar.Edit3->SetText("B001");
   form.edit_bar.Edit4->SetText("1.44");
   form.edit_bar.Edit5->SetText("inserted by the benchmark");
+}
+
+void InsertLineWithOk(Tmainform& form) {
+  form.Insertline1Click();
+  TypeTheNewLine(form);
   form.edit_bar.Button3Click();
 }
 
@@ -71,6 +75,16 @@ void RunEditingBenchmarks(Tmainform& form, const std::string& prefix) {
   Report(prefix + "delete_line", SecondsOf([&form] { form.Deleteline1Click(); }), "s");
   Report(prefix + "grid_sync_after_delete", 0.0, "s");
   Report(prefix + "grid_repaint_after_delete", SecondsOf([] { QCoreApplication::processEvents(); }),
+         "s");
+
+  // The figure above includes the first paint of the bar that opens for the new line, since
+  // nothing is painted between opening it and "OK". A user sees the bar before typing into it:
+  // this is "OK" alone, with the bar on the screen.
+  SelectFirstRowAndSettle(form);
+  form.Insertline1Click();
+  QCoreApplication::processEvents();
+  TypeTheNewLine(form);
+  Report(prefix + "insert_line_ok_bar_shown", SecondsOf([&form] { form.edit_bar.Button3Click(); }),
          "s");
 }
 

@@ -25,7 +25,11 @@ constexpr std::string_view kListExtension = ".lst";
 std::string FreeRecoveredName(const std::string& folder) {
   for (int n = 1;; ++n) {
     std::string name(kRecoveredName);
-    if (n > 1) name += "-" + std::to_string(n);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely of overlap in "-" + to_string(n).
+    if (n > 1) {
+      name += '-';
+      name += std::to_string(n);
+    }
     name += kListExtension;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::path(folder) / name, error) || error) {

@@ -134,6 +134,8 @@ const SeamStep kSeamSteps[] = {
      PressFilterOk, kLines, /*needs_memory=*/false},
     {"insertion",
      [](Tmainform& form) {
+       // The list has no room left for another entry, so the insertion must grow it.
+       form.production_list->Entries().shrink_to_fit();
        form.discat->SetCurrentRow(kMiddle);
        RunCommand(form, &Tmainform::Insertline1Click);
        form.edit_bar.Edit1->SetText("Inserted");
