@@ -39,8 +39,11 @@ class ProductionList {
   void FreeRecord(ProductionRecord* record) noexcept;
 
   int Count() const { return static_cast<int>(entries_.size()); }
-  // Makes room for count entries in all, so that appending them moves nothing.
-  void Reserve(std::size_t count) { entries_.reserve(count); }
+  // Makes room for count entries in all, so that appending them moves nothing, and for
+  // kRoomForInsertions more, so that the user's insertions after a load move the entries along
+  // instead of first copying all of them into a larger array: half a megabyte, untouched until
+  // used.
+  void Reserve(std::size_t count) { entries_.reserve(count + kRoomForInsertions); }
   // The entry at index, 0 <= index < Count(); otherwise ListIndexError.
   ProductionRecord* At(long long index) const;
   void Add(ProductionRecord* record);
@@ -62,6 +65,7 @@ class ProductionList {
   using Block = std::unique_ptr<ProductionRecord[], BlockRelease>;
   static Block NewBlock();
 
+  static constexpr std::size_t kRoomForInsertions = 65536;
   static constexpr std::size_t kBlockBytes = std::size_t{16} << 20;
   static constexpr std::size_t kBlockRecords = kBlockBytes / kRecordSize;
   std::vector<ProductionRecord*> entries_;

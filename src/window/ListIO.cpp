@@ -47,11 +47,6 @@ void CheckFitsInMemory(long long record_count) {
 // in the cache when its records are hashed and made ready.
 constexpr long long kRecordsReadAtOnce = 1024;
 
-// The list keeps room for this many more entries than the file has, so that the user's
-// insertions move the entries along instead of copying all of them into a larger array first:
-// half a megabyte, and untouched until used.
-constexpr long long kRoomForInsertions = 65536;
-
 }  // namespace
 
 void Tmainform::LoadList() {
@@ -63,8 +58,8 @@ void Tmainform::LoadList() {
     RecordReader file(list_file_, file_calls_);
     list_stamp_ = file.Stamp();
     CheckFitsInMemory(file.RecordCount());
-    production_list->Reserve(static_cast<std::size_t>(production_list->Count() +
-                                                      file.RecordCount() + kRoomForInsertions));
+    production_list->Reserve(
+        static_cast<std::size_t>(production_list->Count() + file.RecordCount()));
     std::vector<std::span<ProductionRecord>> runs;
     for (long long left = file.RecordCount(); left > 0;) {
       runs.push_back(production_list->NewRecords(
