@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <numeric>
 
 #include "catalogue/ListFile.h"
 #include "catalogue/RecordImages.h"
@@ -22,9 +24,14 @@ namespace discat {
 namespace {
 
 constexpr std::string_view kMagic = "DiscatJ\n";
-// The largest payload: kind, time, index and five texts at their widths.
-constexpr std::size_t kMaxPayload = 1 + 8 + 8 + 5 + 80 + 80 + 20 + 20 + 80;
-constexpr std::array<std::size_t, 5> kCapacities = {80, 80, 20, 20, 80};
+constexpr std::array<std::size_t, 5> kCapacities = {
+    decltype(ProductionRecord::demo_name)::kCapacity, decltype(ProductionRecord::group)::kCapacity,
+    decltype(ProductionRecord::disk_id)::kCapacity, decltype(ProductionRecord::size)::kCapacity,
+    decltype(ProductionRecord::comment)::kCapacity};
+// The largest payload: kind, time, index and five texts at their widths, each after its length.
+constexpr std::size_t kMaxPayload =
+    1 + 8 + 8 + kCapacities.size() +
+    std::accumulate(kCapacities.begin(), kCapacities.end(), std::size_t{0});
 constexpr std::string_view kBaseSuffix = ".base";
 constexpr std::string_view kNewPrefix = ".new-";
 constexpr std::size_t kCopyPiece = std::size_t{4} << 20;
@@ -90,9 +97,7 @@ JournalEntry LineEntry(JournalEntry::Kind kind, long long index, const Productio
   entry.kind = kind;
   entry.time = Now();
   entry.index = index;
-  entry.texts = {std::string(record.demo_name.View()), std::string(record.group.View()),
-                 std::string(record.disk_id.View()), std::string(record.size.View()),
-                 std::string(record.comment.View())};
+  entry.texts = StringsOf(TextsOf(record));
   return entry;
 }
 
@@ -160,25 +165,6 @@ std::optional<JournalBase> DecodeHeader(ByteCursor& cursor, std::string_view byt
   // A list file of more than this many records does not fit in any memory.
   if (base.record_count < 0 || base.record_count > (std::int64_t{1} << 40)) return std::nullopt;
   return base;
-}
-
-void SetText(ProductionRecord& record, std::size_t field, const std::string& text) {
-  switch (field) {
-    case 0:
-      return CopyField(record.demo_name, text);
-    case 1:
-      return CopyField(record.group, text);
-    case 2:
-      return CopyField(record.disk_id, text);
-    case 3:
-      return CopyField(record.size, text);
-    default:
-      return CopyField(record.comment, text);
-  }
-}
-
-void SetTexts(ProductionRecord& record, const JournalEntry& entry) {
-  for (std::size_t i = 0; i < entry.texts.size(); ++i) SetText(record, i, entry.texts[i]);
 }
 
 std::string BasePath(const std::string& journal_path) {
@@ -359,7 +345,7 @@ void ReplayJournal(ProductionList& list, const std::vector<JournalEntry>& entrie
     switch (entry.kind) {
       case JournalEntry::Kind::kInsert: {
         ProductionRecord* record = list.NewRecord();
-        SetTexts(*record, entry);
+        CopyLineTexts(*record, ViewOf(entry.texts));
         record->shown = 1;
         try {
           list.Insert(entry.index, record);
@@ -370,7 +356,7 @@ void ReplayJournal(ProductionList& list, const std::vector<JournalEntry>& entrie
         break;
       }
       case JournalEntry::Kind::kEdit:
-        SetTexts(*list.At(entry.index), entry);
+        CopyLineTexts(*list.At(entry.index), ViewOf(entry.texts));
         break;
       case JournalEntry::Kind::kDelete: {
         ProductionRecord* record = list.At(entry.index);
@@ -624,11 +610,9 @@ std::unique_ptr<ProductionList> LeftJournal::ReadBase() const {
     RecordReader file(BasePath(path_));
     if (file.RecordCount() != contents_->base.record_count) return nullptr;
     auto list = std::make_unique<ProductionList>();
-    RecordImage image;
     while (file.Position() < file.RecordCount()) {
-      file.Read(image);
       ProductionRecord* record = list->NewRecord();
-      std::memcpy(record, image, kRecordSize);
+      file.Read(reinterpret_cast<RecordImage&>(*record));
       KeepLoadedRecord(*record);
       list->Add(record);
     }
@@ -644,10 +628,11 @@ void LeftJournal::Discard() {
   ::unlink(path_.c_str());
 }
 
-void LeftJournal::SetAside() {
+std::string LeftJournal::SetAside() {
   const std::string aside = path_ + ".unreadable";
   ::rename(path_.c_str(), aside.c_str());
   ::rename(BasePath(path_).c_str(), BasePath(aside).c_str());
+  return aside;
 }
 
 std::vector<std::unique_ptr<LeftJournal>> FindLeftJournals(const std::string& folder,

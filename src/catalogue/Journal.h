@@ -10,7 +10,7 @@
 // copy that no longer runs.
 //
 // Format (little-endian): a header, then entries one after another.
-//   header: "DiscatJ\n", version (u32), base known (u8), content hash of the list file the
+//   header: "DiscatJ\n", version (u32), content hash of the list file the
 //           journal starts from (u64), its record count (i64), start time (i64, seconds since
 //           1970), length of the list file's real path (u16) and the path, then a checksum of
 //           all the header's bytes before it (u64);
@@ -28,7 +28,6 @@
 
 #include <pthread.h>
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -63,7 +62,7 @@ struct JournalEntry {
   std::int64_t index = 0;
   SortKey key = SortKey::kName;
   // demo_name, group, disk_id, size, comment, as the record holds them.
-  std::array<std::string, 5> texts;
+  LineStrings texts;
 
   // The record is read after the command stored its texts, so the entry holds them cut to the
   // fields' widths, exactly as a save would write them.
@@ -201,8 +200,8 @@ class LeftJournal {
   // Removes the journal and its base copy.
   void Discard();
   // Moves the journal aside under its name with ".unreadable" appended, where it is kept but no
-  // longer found.
-  void SetAside();
+  // longer found; gives that name.
+  std::string SetAside();
 
  private:
   std::string path_;

@@ -50,12 +50,7 @@ ProductionRecord* ProductionList::NewRecord() {
     std::memset(record, 0, sizeof(ProductionRecord));
     return record;
   }
-  if (used_in_last_block_ == kBlockRecords) {
-    blocks_.push_back(NewBlock());
-    used_in_last_block_ = 0;
-  }
-  // A new mapping reads as zeros until it is written, so a record not used before is zero.
-  return &blocks_.back()[used_in_last_block_++];
+  return NewRecords(1).data();
 }
 
 std::span<ProductionRecord> ProductionList::NewRecords(std::size_t count) {
@@ -64,6 +59,7 @@ std::span<ProductionRecord> ProductionList::NewRecords(std::size_t count) {
     blocks_.push_back(NewBlock());
     used_in_last_block_ = 0;
   }
+  // A new mapping reads as zeros until it is written, so a record not used before is zero.
   const std::size_t taken = std::min(count, kBlockRecords - used_in_last_block_);
   ProductionRecord* first = &blocks_.back()[used_in_last_block_];
   used_in_last_block_ += taken;

@@ -7,6 +7,15 @@ LineTexts TextsOf(const ProductionRecord& record) {
           record.comment.View()};
 }
 
+LineStrings StringsOf(const LineTexts& texts) {
+  return {std::string(texts.demo_name), std::string(texts.group), std::string(texts.disk_id),
+          std::string(texts.size), std::string(texts.comment)};
+}
+
+LineTexts ViewOf(const LineStrings& strings) {
+  return {strings[0], strings[1], strings[2], strings[3], strings[4]};
+}
+
 void CopyLineTexts(ProductionRecord& record, const LineTexts& texts) {
   CopyField(record.demo_name, texts.demo_name);
   CopyField(record.group, texts.group);

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace discat {
@@ -98,7 +100,14 @@ struct LineTexts {
   std::string_view disk_id;
   std::string_view size;
   std::string_view comment;
+
+  friend bool operator==(const LineTexts&, const LineTexts&) = default;
 };
+
+// The five texts of a line held as strings of their own, in the same order.
+using LineStrings = std::array<std::string, 5>;
+LineStrings StringsOf(const LineTexts& texts);
+LineTexts ViewOf(const LineStrings& strings);
 
 // The five texts of a record, pointing into it; a length byte above its field's capacity (a raw
 // file image) gives the field's first characters.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <future>
@@ -180,7 +181,8 @@ std::future<void> StartBeside(Work work) {
 template <typename FirstWork, typename SecondWork>
 void RunSideBySide(bool two_threads, FirstWork first_work, SecondWork second_work) {
   std::future<void> beside;
-  if (two_threads) beside = StartBeside(std::move(second_work));
+  // A copy goes to the thread, so that second_work is whole here if none could be started.
+  if (two_threads) beside = StartBeside(second_work);
   first_work();
   if (beside.valid()) {
     beside.get();
@@ -270,7 +272,8 @@ struct Piece {
   std::uint64_t high = 0;  // bytes 0 to 7
   std::uint64_t low = 0;   // bytes 8 to 14, then the count and the last-piece bit
 
-  friend bool operator==(const Piece&, const Piece&) = default;
+  // high first, then low: the order of the bytes the piece holds.
+  friend auto operator<=>(const Piece&, const Piece&) = default;
 };
 
 bool IsLastPiece(const Piece& piece) {
@@ -327,13 +330,7 @@ struct KeyedEntry {
 
 template <std::size_t Pieces>
 bool PiecesBefore(const KeyedEntry<Pieces>& first, const KeyedEntry<Pieces>& second) {
-  for (std::size_t k = 0; k < Pieces; ++k) {
-    const Piece& a = first.pieces[k];
-    const Piece& b = second.pieces[k];
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-  }
-  return false;
+  return first.pieces < second.pieces;
 }
 
 template <std::size_t Pieces>

@@ -2,7 +2,6 @@
 // only while no filter hides a line; that is why each of them refuses while a filter is on.
 #include "window/EditBar.h"
 
-#include <array>
 #include <new>
 #include <string>
 
@@ -26,15 +25,9 @@ int RowTop(int row) {
 }
 
 // The five field texts of the edit bar, whole, in the order of the grid's columns 1 to 5.
-struct EditTexts {
-  std::array<std::string, 5> texts;
-
-  LineTexts View() const { return {texts[0], texts[1], texts[2], texts[3], texts[4]}; }
-};
-
-EditTexts ReadEdits(const EditBar& bar) {
-  return {{bar.Edit1->Text(), bar.Edit2->Text(), bar.Edit3->Text(), bar.Edit4->Text(),
-           bar.Edit5->Text()}};
+LineStrings ReadEdits(const EditBar& bar) {
+  return {bar.Edit1->Text(), bar.Edit2->Text(), bar.Edit3->Text(), bar.Edit4->Text(),
+          bar.Edit5->Text()};
 }
 
 void WriteEdits(EditBar& bar, const LineTexts& texts) {
@@ -124,10 +117,10 @@ void EditBar::Button3Click() {
     const int r = form_.discat->SelectedRow();
     const long long entry = form_.shown_lines.EntryOfRow(r);
     ProductionRecord& record = *form_.production_list->At(entry);
-    const EditTexts edits = ReadEdits(*this);
+    const LineStrings edits = ReadEdits(*this);
     // The row shows the texts before any cutting to the record's field widths.
-    form_.shown_lines.KeepTypedTexts(record, edits.View());
-    CopyLineTexts(record, edits.View());
+    form_.shown_lines.KeepTypedTexts(record, ViewOf(edits));
+    CopyLineTexts(record, ViewOf(edits));
     form_.discat->RowsChangedFrom(r);
     form_.JournalChange(JournalEntry::Edit(entry, record));
   }
@@ -142,17 +135,17 @@ void EditBar::Button4Click() {
 
 void EditBar::InsertLine() {
   const int r = form_.discat->SelectedRow();
-  const EditTexts edits = ReadEdits(*this);
+  const LineStrings edits = ReadEdits(*this);
 
   // Whatever fails for want of memory comes before the list changes, and the grid shows the new
   // line only once it is in the list: a failure leaves both as they were, with the bar still
   // open for another "OK". Row r shows list entry r - 1, or nothing in an empty catalogue, and
   // the new line goes before it.
   ProductionRecord* record = form_.production_list->NewRecord();
-  CopyLineTexts(*record, edits.View());
+  CopyLineTexts(*record, ViewOf(edits));
   record->shown = 1;
   try {
-    form_.shown_lines.KeepTypedTexts(*record, edits.View());
+    form_.shown_lines.KeepTypedTexts(*record, ViewOf(edits));
     form_.discat->MakeRoomFor(form_.shown_lines.DataRows() + 1);
     form_.production_list->Insert(r - 1, record);
   } catch (...) {

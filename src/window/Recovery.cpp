@@ -98,8 +98,7 @@ void Tmainform::OfferLeftJournal(LeftJournal& left, bool& restored) {
   if (changes == 0) {
     // Sorts alone ask no save question at closing, so they are not offered either.
     if (contents && !contents->damaged) return left.Discard();
-    left.SetAside();
-    guard_.Boxes().Information(messages::UnreadableJournal(left.Path() + ".unreadable"));
+    guard_.Boxes().Information(messages::UnreadableJournal(left.SetAside()));
     return;
   }
   const std::vector<JournalEntry>& entries = contents->entries;
@@ -125,9 +124,7 @@ void Tmainform::OfferLeftJournal(LeftJournal& left, bool& restored) {
   }
   const std::unique_ptr<ProductionList> recovered = left.ReadBase();
   if (!recovered) {
-    left.SetAside();
-    guard_.Boxes().Information(
-        messages::CannotRestore(changes, first, last, left.Path() + ".unreadable"));
+    guard_.Boxes().Information(messages::CannotRestore(changes, first, last, left.SetAside()));
     return;
   }
   const std::string folder = FolderOfListFile(list_file_);

@@ -73,19 +73,11 @@ long long ShownLines::EntryOfRow(int row) const {
 void ShownLines::KeepTypedTexts(const ProductionRecord& record, const LineTexts& typed) {
   ProductionRecord stored{};
   CopyLineTexts(stored, typed);
-  const std::array<std::string_view, 5> texts = {typed.demo_name, typed.group, typed.disk_id,
-                                                 typed.size, typed.comment};
-  bool cut = false;
-  for (int column = 1; column <= 5; ++column) {
-    cut = cut || FieldText(stored, column) != texts[static_cast<std::size_t>(column - 1)];
-  }
-  if (!cut) {
+  if (TextsOf(stored) == typed) {
     ForgetTypedTexts(record);
     return;
   }
-  std::array<std::string, 5> kept;
-  for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = std::string(texts[i]);
-  typed_texts_[&record] = std::move(kept);
+  typed_texts_[&record] = StringsOf(typed);
 }
 
 void ShownLines::ForgetTypedTexts(const ProductionRecord& record) noexcept {

@@ -7,7 +7,6 @@
 // typed longer than its field shows whole until then.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -53,7 +52,7 @@ class ShownLines : public toolkit::GridSource {
   bool filtered_ = false;
   int rows_ = 0;
   std::vector<int> shown_entries_;
-  std::unordered_map<const ProductionRecord*, std::array<std::string, 5>> typed_texts_;
+  std::unordered_map<const ProductionRecord*, LineStrings> typed_texts_;
 };
 
 }  // namespace discat
